@@ -1,0 +1,44 @@
+#include "console/keyboard.hpp"
+
+std::uint8_t key_get(Console& con) { return con.keys.read_key(con.screen); }
+
+std::uint8_t key_get_echo(Console& con) {
+    const std::uint8_t key = key_get(con);
+    screen_put_char(con.screen, key);
+    return key;
+}
+
+const char* line_get(Console& con, std::uint8_t* buffer) {
+    const unsigned max = buffer[0];
+    std::uint8_t* const text = buffer + 2;
+    unsigned count = 0;
+    for (;;) {
+        std::uint8_t key = key_get(con);
+        if (key == PCKEY_ENTER) {
+            break;
+        }
+        bool erase = key == PCKEY_BACKSPACE;
+        if (key == PCKEY_EXTENDED) {
+            erase = key_get(con) == SCAN_LEFT;
+        }
+        if (erase) {
+            if (count > 0) {
+                --count;
+                screen_put_char(con.screen, 8);
+                screen_put_char(con.screen, ' ');
+                screen_put_char(con.screen, 8);
+            }
+            continue;
+        }
+        if (key == PCKEY_EXTENDED) {
+            continue; // other keys without a character mean nothing here
+        }
+        if (count + 1 < max) {
+            text[count++] = key;
+            screen_put_char(con.screen, key);
+        }
+    }
+    buffer[1] = static_cast<std::uint8_t>(count);
+    text[count] = 0;
+    return reinterpret_cast<const char*>(text);
+}

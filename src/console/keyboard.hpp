@@ -1,0 +1,35 @@
+// Keyboard reads of the PC console: single keys, with or without echo, and edited lines.
+#pragma once
+
+#include "console/console.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::uint8_t PCKEY_ENTER = 13;
+inline constexpr std::uint8_t PCKEY_BACKSPACE = 8;
+inline constexpr std::uint8_t PCKEY_ESCAPE = 27;
+inline constexpr std::uint8_t PCKEY_EXTENDED = 0; // a key without a character: 0, then its scan code
+inline constexpr std::uint8_t SCAN_LEFT = 0x4B;
+
+std::uint8_t key_get(Console& con);
+std::uint8_t key_get_echo(Console& con);
+
+// The PC line buffer: byte 0 the maximum M, byte 1 the count, the text from byte 2.
+// At most M - 1 characters are taken, so the text and its terminator fit in M bytes.
+template <std::size_t M> struct LineBuffer {
+    static_assert(M >= 2 && M <= 255);
+    std::array<std::uint8_t, M + 2> bytes{static_cast<std::uint8_t>(M)};
+
+    std::size_t count() const { return bytes[1]; }
+    bool empty() const { return bytes[1] == 0; }
+    const char* text() const { return reinterpret_cast<const char*>(bytes.data() + 2); }
+};
+
+// Reads with key_get until Enter and returns the text; buffer[0] must hold the maximum.
+const char* line_get(Console& con, std::uint8_t* buffer);
+
+template <std::size_t M> const char* line_get(Console& con, LineBuffer<M>& line) {
+    return line_get(con, line.bytes.data());
+}

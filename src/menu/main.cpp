@@ -1,0 +1,30 @@
+// zibedit: a full-screen editor for the settings files of the ZIB backup program.
+
+#include "console/terminal.hpp"
+#include "menu/main_menu.hpp"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main() {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
+        return 1;
+    }
+    TerminalKeys terminal;
+    if (!terminal.start()) {
+        std::fprintf(stderr, "zibedit: %s\n", terminal.error());
+        return 1;
+    }
+    // Zero-filled, as the PC's start-up left it; static so the tables never sit on the stack.
+    static EditState state{};
+    Console con(terminal);
+    int exit_code = 0;
+    try {
+        exit_code = main_menu(con, state);
+    } catch (const ProgramEnd& end) {
+        exit_code = end.exit_code;
+    }
+    terminal.finish();
+    return exit_code;
+}

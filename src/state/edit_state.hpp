@@ -1,0 +1,37 @@
+// The program-wide record that carries a run from the menu through the chooser to the editor.
+#pragma once
+
+#include "state/file_kind.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t NAME_TABLE_SIZE = 60;
+// Room for any name a POSIX file system allows (NAME_MAX 255) and its terminator; on the PC an
+// entry held an 8.3 name.
+inline constexpr std::size_t NAME_ENTRY_SIZE = 256;
+
+inline constexpr std::size_t LINE_TABLE_SIZE = 20;
+inline constexpr std::size_t LINE_TEXT_MAX = 59;
+// A line of 59 characters still has room for its LF and terminator, so no line end is ever
+// written past a slot.
+inline constexpr std::size_t LINE_SLOT_SIZE = LINE_TEXT_MAX + 2;
+
+using NameEntry = std::array<char, NAME_ENTRY_SIZE>;
+using NameTable = std::array<NameEntry, NAME_TABLE_SIZE>;
+using LineSlot = std::array<char, LINE_SLOT_SIZE>;
+using LineTable = std::array<LineSlot, LINE_TABLE_SIZE>;
+
+struct EditState {
+    std::int16_t kind = KIND_NONE;
+    std::int16_t last_number = 0;   // the number beside the last listed name
+    std::int16_t names_found = 0;   // the next free NameTable entry
+    std::int16_t chosen_number = 0; // the number the user chose
+    std::array<char, 6> pattern{};
+    NameTable name_table{};
+    LineTable line_table{};
+    std::int16_t line_count = 0;
+
+    const char* chosen_name() const { return name_table[chosen_number].data(); }
+};
