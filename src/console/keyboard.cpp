@@ -1,6 +1,8 @@
 #include "console/keyboard.hpp"
 
-std::uint8_t key_get(Console& con) { return con.keys.read_key(con.screen); }
+std::uint8_t key_get(Console& con) {
+    return con.keys.read_key(con.screen);
+}
 
 std::uint8_t key_get_echo(Console& con) {
     const std::uint8_t key = key_get(con);

@@ -38,7 +38,9 @@ void screen_clear(Screen& screen) {
     screen.row = 1;
 }
 
-void screen_clear_eol(Screen& screen) { fill_row(screen, screen.row, screen.column); }
+void screen_clear_eol(Screen& screen) {
+    fill_row(screen, screen.row, screen.column);
+}
 
 void screen_goto(Screen& screen, int column, int row) {
     if (column < 1 || column > SCREEN_COLUMNS || row < 1 || row > SCREEN_ROWS) {
@@ -48,9 +50,13 @@ void screen_goto(Screen& screen, int column, int row) {
     screen.row = row;
 }
 
-void screen_set_attr(Screen& screen, std::uint8_t attr) { screen.attr = attr; }
+void screen_set_attr(Screen& screen, std::uint8_t attr) {
+    screen.attr = attr;
+}
 
-void screen_cursor(Screen& screen, CursorShape shape) { screen.cursor_shape = shape; }
+void screen_cursor(Screen& screen, CursorShape shape) {
+    screen.cursor_shape = shape;
+}
 
 void screen_put_char(Screen& screen, std::uint8_t byte) {
     switch (byte) {
@@ -94,7 +100,8 @@ void screen_print_args(Screen& screen, const char* format, std::initializer_list
                 }
             } else {
                 char digits[8];
-                std::snprintf(digits, sizeof digits, "%d", static_cast<int>(std::get<std::int16_t>(*next)));
+                std::snprintf(digits, sizeof digits, "%d",
+                              static_cast<int>(std::get<std::int16_t>(*next)));
                 for (const char* s = digits; *s != '\0'; ++s) {
                     screen_put_char(screen, static_cast<std::uint8_t>(*s));
                 }

@@ -20,5 +20,9 @@ const KindInfo& info(FileKind kind) {
 
 } // namespace
 
-const char* kind_pattern(FileKind kind) { return info(kind).pattern; }
-const char* kind_display_name(FileKind kind) { return info(kind).display_name; }
+const char* kind_pattern(FileKind kind) {
+    return info(kind).pattern;
+}
+const char* kind_display_name(FileKind kind) {
+    return info(kind).display_name;
+}

@@ -1,0 +1,50 @@
+// Text-mode file reading and writing as the PC did it: CR dropped and Ctrl-Z ending the text on
+// the way in, LF turned into CR LF on the way out. Fixed buffers, no heap.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <sys/types.h>
+
+// Reads only as far as asked, in small blocks, so the cost of a load is bounded by what is kept
+// rather than by the size of the file.
+class DosTextReader {
+  public:
+    explicit DosTextReader(int fd) : fd_(fd) {}
+
+    // Reads characters up to and including the next LF, never more than size - 1, and ends them
+    // with a zero byte (the text itself may hold zero bytes). False when nothing is left, or on a
+    // read error, which drops the partly read line.
+    bool read_line(char* line, std::size_t size);
+
+  private:
+    int next_byte(); // the next byte of the text, CR dropped; -1 at its end; -2 on a read error
+
+    int fd_;
+    std::array<char, 4096> block_{};
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool ended_ = false; // end of file or Ctrl-Z seen: nothing more is read
+};
+
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+
+// Buffers the output and turns LF into CR LF; remembers the first failure so one check at the end
+// tells whether every byte reached the file.
+class DosTextWriter {
+  public:
+    DosTextWriter(int fd, WriteCall write_call) : fd_(fd), write_(write_call) {}
+
+    void put_text(const char* text);
+    bool flush(); // false when any write failed; errno tells why
+    int error() const { return error_; }
+
+  private:
+    void put_byte(char byte);
+
+    int fd_;
+    WriteCall write_;
+    std::array<char, 4096> block_{};
+    std::size_t len_ = 0;
+    int error_ = 0;
+};

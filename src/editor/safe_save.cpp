@@ -1,0 +1,181 @@
+#include "editor/safe_save.hpp"
+
+#include "editor/line_table.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* TEMP_NAME = ".zibedit-XXXXXX";
+
+SaveResult failed(const char* reason) {
+    return {false, reason};
+}
+
+SaveResult failed_with(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return failed("THE DISK IS FULL");
+    case EACCES:
+    case EPERM:
+        return failed("PERMISSION DENIED");
+    case EROFS:
+        return failed("THE DISK IS READ-ONLY");
+    case ENOENT:
+    case ENOTDIR:
+        return failed("NO SUCH DIRECTORY");
+    case ENAMETOOLONG:
+        return failed("THE NAME IS TOO LONG");
+    case EISDIR:
+        return failed("IT IS A DIRECTORY");
+    case ELOOP:
+        return failed("TOO MANY LINKS");
+    default:
+        return failed("THE DISK REPORTED AN ERROR");
+    }
+}
+
+ssize_t posix_write(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+
+// The file a save really replaces: the target itself, or the file its symbolic link leads to.
+// A link that leads nowhere yet names the file to create.
+bool resolve_target(const char* name, char (&path)[PATH_MAX]) {
+    struct stat st {};
+    if (lstat(name, &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (std::strlen(name) >= sizeof path) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::strcpy(path, name);
+        return true;
+    }
+    if (realpath(name, path) != nullptr) {
+        return true;
+    }
+    // A dangling link: follow it one step, relative to the link's own directory.
+    char link[PATH_MAX];
+    const ssize_t n = readlink(name, link, sizeof link - 1);
+    if (n < 0) {
+        return false;
+    }
+    link[n] = '\0';
+    const char* slash = std::strrchr(name, '/');
+    const int dir_length =
+        (link[0] == '/' || slash == nullptr) ? 0 : static_cast<int>(slash - name + 1);
+    const int written = std::snprintf(path, sizeof path, "%.*s%s", dir_length, name, link);
+    if (written < 0 || written >= static_cast<int>(sizeof path)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return true;
+}
+
+// The temporary file's name: in the target's own directory, so the rename never crosses disks.
+bool temp_name_for(const char* target, char (&temp)[PATH_MAX]) {
+    const char* slash = std::strrchr(target, '/');
+    const int dir_length = slash == nullptr ? 0 : static_cast<int>(slash - target + 1);
+    const int written = std::snprintf(temp, sizeof temp, "%.*s%s", dir_length, target, TEMP_NAME);
+    return written >= 0 && written < static_cast<int>(sizeof temp);
+}
+
+bool owner_may_write(const struct stat& st, const char* path) {
+    // The owner's write bit stands for the PC's read-only attribute: it is checked even for root,
+    // who could otherwise write anything.
+    if ((st.st_mode & S_IWUSR) == 0) {
+        return false;
+    }
+    return geteuid() == 0 || access(path, W_OK) == 0;
+}
+
+mode_t new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+void sync_directory_of(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    char dir[PATH_MAX] = ".";
+    if (slash != nullptr) {
+        std::snprintf(dir, sizeof dir, "%.*s", slash == path ? 1 : static_cast<int>(slash - path),
+                      path);
+    }
+    const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd); // the rename is done; a directory that cannot sync still holds the new file
+        close(fd);
+    }
+}
+
+} // namespace
+
+SaveCalls& save_calls() {
+    static SaveCalls calls{posix_write, ::fsync, ::close, ::rename};
+    return calls;
+}
+
+SaveResult save_list_file(const char* name, LineTable& table) {
+    char target[PATH_MAX];
+    if (!resolve_target(name, target)) {
+        return failed_with(errno);
+    }
+    struct stat st {};
+    mode_t mode = new_file_mode();
+    bool exists = false;
+    if (stat(target, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return failed("IT IS A DIRECTORY");
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return failed("IT IS NOT A REGULAR FILE");
+        }
+        if (!owner_may_write(st, target)) {
+            return failed("THE FILE IS READ-ONLY");
+        }
+        mode = st.st_mode & 07777;
+        exists = true;
+    } else if (errno != ENOENT) {
+        return failed_with(errno);
+    }
+
+    char temp[PATH_MAX];
+    if (!temp_name_for(target, temp)) {
+        return failed_with(ENAMETOOLONG);
+    }
+    const int fd = mkostemp(temp, O_CLOEXEC);
+    if (fd < 0) {
+        return failed_with(errno);
+    }
+    const SaveCalls& calls = save_calls();
+    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
+        (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid); // keep the group where we may
+    }
+    DosTextWriter out(fd, calls.write);
+    write_list_file(table, out);
+    int error = 0;
+    if (fchmod(fd, mode) != 0 || !out.flush() || calls.fsync(fd) != 0) {
+        error = errno;
+    }
+    if (calls.close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && calls.rename(temp, target) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(temp);
+        return failed_with(error);
+    }
+    sync_directory_of(target);
+    return {true, ""};
+}

@@ -1,0 +1,27 @@
+// Writing the list to disk so that a failure never leaves a truncated or half-written file.
+#pragma once
+
+#include "editor/dos_text.hpp"
+#include "state/edit_state.hpp"
+
+#include <sys/types.h>
+
+// The system calls a save makes that can fail part way; tests replace them to inject faults.
+struct SaveCalls {
+    WriteCall write;
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+SaveCalls& save_calls();
+
+struct SaveResult {
+    bool ok;
+    const char* reason; // why it failed, in the program's own words; empty on success
+};
+
+// Writes the list to a new temporary file beside the target, flushes it to disk and renames it
+// over the target, which keeps its permission bits. A symbolic link keeps pointing where it did
+// and the file it leads to gets the new contents. Refuses targets that are not regular files and
+// read-only ones. On any failure the temporary file is removed and the target is untouched.
+SaveResult save_list_file(const char* name, LineTable& table);

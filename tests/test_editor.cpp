@@ -1,0 +1,228 @@
+#include "editor/edit_list_file.hpp"
+#include "support/screen_text.hpp"
+#include "support/temp_dir.hpp"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Menu key for the kind, the only file chosen and confirmed: the editor's first screen follows.
+std::string open_only_file(char kind_key) {
+    return std::string(1, kind_key) + "0\r\r";
+}
+
+std::string pad(int columns) {
+    return std::string(static_cast<std::size_t>(columns - 1), ' ');
+}
+
+class ListEditor : public testing::Test {
+  protected:
+    void SetUp() override { dir.write("list.xjb", "A\r\nB ; the second\r\nC\r\n"); }
+    ProgramRun run(const std::string& keys) { return run_program(open_only_file('2') + keys); }
+    TempDir dir;
+};
+
+TEST_F(ListEditor, ShowsTheNumberedLinesTheHintAndThePrompt) {
+    const ProgramRun r = run("");
+    ASSERT_FALSE(r.ended);
+    EXPECT_EQ(row_text(r.screen, 1), pad(30) + "Editing the File list.xjb");
+    EXPECT_EQ(attrs_at(r.screen, 30, 1, 26), std::string(25, 'H') + "N");
+    EXPECT_EQ(row_text(r.screen, 3), pad(10) + "Ln# 1  A");
+    EXPECT_EQ(row_text(r.screen, 4), pad(10) + "Ln# 2  B");
+    EXPECT_EQ(row_text(r.screen, 5), pad(10) + "Ln# 3  C");
+    EXPECT_EQ(attrs_at(r.screen, 10, 3, 8), "HHHHHNNN");
+    EXPECT_EQ(row_text(r.screen, 6), "");
+    EXPECT_EQ(row_text(r.screen, 20), pad(25) + "Replace Which Line #:");
+    EXPECT_EQ(row_text(r.screen, 22), pad(25) + "To Add a New Line, Press 4");
+    EXPECT_EQ(attrs_at(r.screen, 25, 22, 26), std::string(26, 'N'));
+    EXPECT_EQ(r.state->line_count, 3);
+    EXPECT_EQ(r.screen.cursor_shape, CURSOR_NORMAL);
+    EXPECT_EQ(r.screen.column, 47);
+    EXPECT_EQ(r.screen.row, 20);
+}
+
+TEST_F(ListEditor, ReplacingShowsTheOldLineAndAsksForTheNew) {
+    const ProgramRun r = run("2\r");
+    EXPECT_EQ(row_text(r.screen, 12), pad(18) + "Press the Space Bar + Enter for a Blank Line");
+    EXPECT_EQ(attrs_at(r.screen, 18, 12, 45), std::string(44, 'H') + "N");
+    EXPECT_EQ(row_text(r.screen, 18), pad(10) + "Old Line: B");
+    EXPECT_EQ(row_text(r.screen, 20), pad(10) + "New Line:");
+    EXPECT_EQ(r.screen.column, 20);
+    EXPECT_EQ(row_text(r.screen, 22), pad(25) + "To Add a New Line, Press 4");
+}
+
+TEST_F(ListEditor, LineCommandsAndWhatASaveThenWrites) {
+    struct Case {
+        const char* name;
+        std::string keys; // after the first edit screen, up to the end of editing
+        bool prompt;      // whether ending editing shows the save prompt
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"replace", "2\rX\r\r", true, "A\r\nX\r\nC\r\n"},
+        {"blank", "2\r \r\r", true, "A\r\n\r\nC\r\n"},
+        {"space_then_text", "2\r text\r\r", true, "A\r\n\r\ntext\r\nC\r\n"},
+        {"empty_input_keeps", "2\r\r\r", false, ""},
+        {"same_text_is_a_change", "2\rB\r\r", true, "A\r\nB\r\nC\r\n"},
+        {"add_next", "4\ryD E\r\r", true, "A\r\nB\r\nC\r\nD E\r\n"},
+        {"add_far", "9\rY new\r\r", true, "A\r\nB\r\nC\r\n new\r\n"},
+        {"zero_asks_to_add", "0\ryZ\r\r", true, "A\r\nB\r\nC\r\nZ\r\n"},
+        {"negative_asks_to_add", "-1\ryZ\r\r", true, "A\r\nB\r\nC\r\nZ\r\n"},
+        {"letters_ask_to_add", "q\ryZ\r\r", true, "A\r\nB\r\nC\r\nZ\r\n"},
+        {"add_declined", "4\rn\r", false, ""},
+        {"add_empty", "4\ry\r\r", false, ""},
+        {"two_edits", "1\r1\r4\ry4\r3\r \r\r", true, "1\r\nB\r\n\r\n4\r\n"},
+        {"ctrl_j_typed", "1\ra\nb\r\r", true, "a\r\nb\r\nB\r\nC\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", "A\r\nB ; the second\r\nC\r\n");
+        const ProgramRun at_end = run(c.keys);
+        if (!c.prompt) {
+            // Nothing stored: ending editing ends the program without asking.
+            EXPECT_TRUE(at_end.ended);
+            EXPECT_EQ(at_end.keys_left, 0u);
+            EXPECT_EQ(dir.read("list.xjb"), "A\r\nB ; the second\r\nC\r\n");
+            continue;
+        }
+        ASSERT_FALSE(at_end.ended);
+        EXPECT_TRUE(row_has(at_end.screen, 12, "You've Made Changes to the File list.xjb"));
+        const ProgramRun saved = run(c.keys + "y");
+        EXPECT_TRUE(saved.ended);
+        EXPECT_EQ(saved.keys_left, 0u);
+        EXPECT_EQ(dir.read("list.xjb"), c.saved);
+    }
+}
+
+TEST_F(ListEditor, TheAddQuestionAndTheNewLinePrompt) {
+    const ProgramRun asked = run("7\r");
+    EXPECT_EQ(row_text(asked.screen, 20), pad(25) + " NOT A VALID LINE NUMBER, ADD A LINE?  N/y");
+    EXPECT_EQ(attrs_at(asked.screen, 25, 20, 44), std::string(38, 'A') + std::string(6, 'N'));
+    EXPECT_EQ(row_text(asked.screen, 22), ""); // the hint was wiped
+    EXPECT_EQ(asked.screen.column, 68);
+    const ProgramRun typing = run("7\ryNEW");
+    EXPECT_EQ(row_text(typing.screen, 20), pad(10) + "New Line: NEW");
+    const ProgramRun redrawn = run("7\ryNEW\r");
+    EXPECT_EQ(row_text(redrawn.screen, 6), pad(10) + "Ln# 4  NEW");
+    EXPECT_EQ(row_text(redrawn.screen, 22), pad(25) + "To Add a New Line, Press 5");
+    EXPECT_EQ(redrawn.state->line_count, 4);
+}
+
+TEST(ListEditorShapes, ACommentLineHidesTheLinesAfterItUntilALineIsAdded) {
+    TempDir dir;
+    dir.write("c.jbk", "A\r\n;comment\r\nC\r\n");
+    const ProgramRun first = run_program(open_only_file('3'));
+    EXPECT_EQ(first.state->line_count, 1);
+    EXPECT_EQ(row_text(first.screen, 4), "");
+    EXPECT_EQ(row_text(first.screen, 22), pad(25) + "To Add a New Line, Press 2");
+    const ProgramRun added = run_program(open_only_file('3') + "2\ryB\r");
+    EXPECT_EQ(added.state->line_count, 3);
+    EXPECT_EQ(row_text(added.screen, 5), pad(10) + "Ln# 3  C");
+    run_program(open_only_file('3') + "2\ryB\r\ry");
+    EXPECT_EQ(dir.read("c.jbk"), "A\r\nB\r\nC\r\n");
+}
+
+TEST(ListEditorShapes, ATwentyLineListIsDrawnWholeAndRefusesAnother) {
+    TempDir dir;
+    std::string file;
+    for (int i = 1; i <= 22; ++i) {
+        file += "line" + std::to_string(i) + "\r\n";
+    }
+    dir.write("full.xjb", file);
+    const ProgramRun first = run_program(open_only_file('2'));
+    EXPECT_EQ(first.state->line_count, 20);
+    EXPECT_TRUE(row_has(first.screen, 22, "To Add a New Line, Press 21"));
+    EXPECT_EQ(row_text(first.screen, 21), pad(10) + "Ln# 19  line19");
+    const ProgramRun refused = run_program(open_only_file('2') + "21\r");
+    EXPECT_EQ(text_at(refused.screen, 25, 20, 42), " THE LIST IS FULL (20 LINES), PRESS A KEY ");
+    EXPECT_EQ(attrs_at(refused.screen, 25, 20, 43), std::string(42, 'A') + "N");
+    const ProgramRun again = run_program(open_only_file('2') + "21\rk");
+    EXPECT_EQ(again.state->line_count, 20);
+    EXPECT_TRUE(row_has(again.screen, 22, "To Add a New Line, Press 21"));
+    EXPECT_TRUE(row_has(again.screen, 20, "Replace Which Line #:"));
+    run_program(open_only_file('2') + "21\rk20\rlast\r\ry");
+    std::string expected;
+    for (int i = 1; i <= 19; ++i) {
+        expected += "line" + std::to_string(i) + "\r\n";
+    }
+    EXPECT_EQ(dir.read("full.xjb"), expected + "last\r\n");
+}
+
+class DefaultsEditor : public testing::Test {
+  protected:
+    ProgramRun run(const std::string& file, const std::string& keys) {
+        dir.write("set.dft", file);
+        return run_program(open_only_file('1') + keys);
+    }
+    TempDir dir;
+};
+
+TEST_F(DefaultsEditor, ShowsTheLegendAndNoAddHint) {
+    const ProgramRun r = run("C:\\\r\nA:\\\r\nWORK\r\nXJB\r\n/v1440\r\n", "");
+    EXPECT_EQ(row_text(r.screen, 7), pad(10) + "Ln# 5  /v1440");
+    EXPECT_EQ(row_text(r.screen, 20), pad(25) + "Replace Which Line #:");
+    EXPECT_EQ(row_text(r.screen, 21),
+              pad(10) + "#1 = Get From Path" + std::string(22, ' ') + "#4 = XJB or JBK Ex/Include");
+    EXPECT_EQ(row_text(r.screen, 22),
+              pad(10) + "#2 = Save To Path" + std::string(23, ' ') + "#5 = Vol. Size Files");
+    EXPECT_EQ(row_text(r.screen, 23), pad(10) + "#3 = 4 char. Max Name" + std::string(19, ' ') +
+                                          "(/v360, /v720, /v1200, /v1440)");
+    EXPECT_EQ(attrs_at(r.screen, 10, 23, 21), std::string(21, 'H'));
+    EXPECT_EQ(attrs_at(r.screen, 50, 23, 31), std::string(30, 'H') + "N");
+    EXPECT_EQ(r.screen.attr, ATTR_NORMAL);
+}
+
+TEST_F(DefaultsEditor, NumbersOutsideTheFileAreRefusedWithoutTheAddQuestion) {
+    const std::string file = "C:\\\r\nA:\\\r\nWORK\r\nXJB\r\n/v1440\r\n";
+    for (const char* typed : {"6\r", "0\r", "x\r"}) {
+        const ProgramRun r = run(file, typed);
+        EXPECT_EQ(row_text(r.screen, 20), pad(25) + " NOT A VALID LINE NUMBER, PRESS A KEY");
+        EXPECT_EQ(attrs_at(r.screen, 25, 20, 39), std::string(38, 'A') + "N");
+        const ProgramRun after = run(file, std::string(typed) + "y\r");
+        EXPECT_TRUE(after.ended); // y was only the key; nothing changed, so no save prompt
+    }
+}
+
+TEST_F(DefaultsEditor, FourLinesGetAFifthOfASpaceThreeAndSixDoNot) {
+    const ProgramRun four = run("P\r\nQ\r\nN\r\nXJB\r\n", "");
+    EXPECT_EQ(four.state->line_count, 5);
+    EXPECT_EQ(row_text(four.screen, 7), pad(10) + "Ln# 5");
+    EXPECT_STREQ(four.state->line_table[4].data(), " ");
+    run("P\r\nQ\r\nN\r\nXJB\r\n", "1\rR\r\ry");
+    EXPECT_EQ(dir.read("set.dft"), "R\r\nQ\r\nN\r\nXJB\r\n \r\n");
+
+    const ProgramRun three = run("P\r\nQ\r\nN\r\n", "");
+    EXPECT_EQ(three.state->line_count, 3);
+    EXPECT_EQ(row_text(three.screen, 6), "");
+    const ProgramRun six = run("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", "");
+    EXPECT_EQ(six.state->line_count, 6);
+}
+
+TEST_F(DefaultsEditor, AFifthCommentLineBecomesASpaceAndUncoversTheSixth) {
+    const std::string file = "1\r\n2\r\n3\r\n4\r\n;no volume\r\n6\r\n";
+    const ProgramRun first = run(file, "");
+    EXPECT_EQ(first.state->line_count, 5);
+    EXPECT_EQ(row_text(first.screen, 8), "");
+    const ProgramRun second = run(file, "9\rk");
+    EXPECT_EQ(second.state->line_count, 6);
+    EXPECT_EQ(row_text(second.screen, 8), pad(10) + "Ln# 6  6");
+    run(file, "9\rk1\rone\r\ry");
+    EXPECT_EQ(dir.read("set.dft"), "one\r\n2\r\n3\r\n4\r\n \r\n6\r\n");
+}
+
+TEST(Editor, AFileGoneSinceTheListingIsReportedAndTheEditorEnds) {
+    TempDir dir;
+    EditState state{};
+    state.kind = KIND_EXCLUDE;
+    std::strcpy(state.name_table[0].data(), "gone.xjb"); // listed, then removed
+    ScriptedKeys keys("k");
+    Console con(keys);
+    edit_list_file(con, state);
+    EXPECT_EQ(keys.remaining(), 0u);
+    EXPECT_EQ(row_text(con.screen, 12), pad(30) + " ERROR OPENING 'gone.xjb' , PRESS A KEY");
+    EXPECT_EQ(row_text(con.screen, 1), "");
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+} // namespace

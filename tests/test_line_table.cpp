@@ -1,0 +1,195 @@
+#include "editor/line_table.hpp"
+#include "support/temp_dir.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Slots = std::vector<std::string>;
+
+std::string lines(int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) {
+        out += "L" + std::to_string(i) + "\r\n";
+    }
+    return out;
+}
+
+LineTable load_bytes(const TempDir& dir, std::string_view bytes) {
+    dir.write("in.xjb", bytes);
+    const int fd = open("in.xjb", O_RDONLY);
+    LineTable table;
+    for (auto& slot : table) {
+        slot.fill('x'); // loading must clear what was there
+    }
+    load_lines(table, fd);
+    close(fd);
+    return table;
+}
+
+Slots slots_of(const LineTable& table) {
+    Slots out;
+    for (const auto& slot : table) {
+        out.emplace_back(slot.data());
+    }
+    while (!out.empty() && out.back().empty()) {
+        out.pop_back();
+    }
+    return out;
+}
+
+std::string written(LineTable& table) {
+    std::FILE* f = std::tmpfile();
+    DosTextWriter out(fileno(f),
+                      [](int fd, const void* d, std::size_t n) { return ::write(fd, d, n); });
+    write_list_file(table, out);
+    EXPECT_TRUE(out.flush());
+    std::rewind(f);
+    std::string bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) {
+        bytes += static_cast<char>(c);
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+struct FileCase {
+    const char* name;
+    std::string file;
+    Slots slots;       // every slot up to the last that holds text
+    std::string saved; // what writing the loaded list back gives
+};
+
+class LoadAndWrite : public testing::TestWithParam<FileCase> {};
+
+TEST_P(LoadAndWrite, CutsLinesAndWritesThemBackWithCrLf) {
+    const FileCase& c = GetParam();
+    TempDir dir;
+    LineTable table = load_bytes(dir, c.file);
+    EXPECT_EQ(slots_of(table), c.slots);
+    EXPECT_EQ(written(table), c.saved);
+}
+
+const std::string L58(58, 'p');
+const std::string L59(59, 'q');
+const std::string L79(79, 'r');
+const std::string L100(100, 's');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadAndWrite,
+    testing::Values(
+        FileCase{"comment_after_space",
+                 "C:\\DATA\\*.* all data\r\n",
+                 {"C:\\DATA\\*.*"},
+                 "C:\\DATA\\*.*\r\n"},
+        FileCase{"semicolon_comment", "A;x\r\nB\r\n", {"A", "B\n"}, "A\r\nB\r\n"},
+        FileCase{"blank_line", "\r\nX\r\n", {"\n", "X\n"}, "\r\nX\r\n"},
+        FileCase{"empty_file", "", {}, ""},
+        FileCase{"twenty_five_lines",
+                 lines(1, 25),
+                 {"L1\n",  "L2\n",  "L3\n",  "L4\n",  "L5\n",  "L6\n",  "L7\n",
+                  "L8\n",  "L9\n",  "L10\n", "L11\n", "L12\n", "L13\n", "L14\n",
+                  "L15\n", "L16\n", "L17\n", "L18\n", "L19\n", "L20\n"},
+                 lines(1, 20)},
+        FileCase{"ctrl_z_ends_text",
+                 "A\r\nB\x1a"
+                 "C\r\n",
+                 {"A\n", "B"},
+                 "A\r\nB\r\n"},
+        FileCase{"every_cr_dropped", "A\rB\r\r\n", {"AB\n"}, "AB\r\n"},
+        FileCase{"unix_line_ends", "A\nB\n", {"A\n", "B\n"}, "A\r\nB\r\n"},
+        FileCase{"last_line_without_lf", "A\r\nB", {"A\n", "B"}, "A\r\nB\r\n"},
+        FileCase{"line_of_58_keeps_lf", L58 + "\r\n", {L58 + "\n"}, L58 + "\r\n"},
+        FileCase{
+            "line_of_59_loses_lf_gets_it_back", L59 + "\r\nZ\r\n", {L59, "Z\n"}, L59 + "\r\nZ\r\n"},
+        FileCase{"line_of_79_is_two_lines",
+                 L79 + "\r\n",
+                 {L79.substr(0, 59), "\n"},
+                 L79.substr(0, 59) + "\r\n\r\n"},
+        FileCase{"long_line_tail_is_its_own_line",
+                 L100 + " c;d\r\n",
+                 {L100.substr(0, 59), std::string(21, 's')},
+                 L100.substr(0, 59) + "\r\n" + std::string(21, 's') + "\r\n"},
+        FileCase{"zero_byte_ends_the_line",
+                 std::string("AB\0CD\r\nEF\r\n", 11),
+                 {"AB", "EF\n"},
+                 "AB\r\nEF\r\n"},
+        FileCase{"zero_first_ends_the_list",
+                 std::string("A\r\n\0X\r\nC\r\n", 10),
+                 {"A\n", "", "C\n"},
+                 "A\r\n"},
+        FileCase{"comment_line_ends_the_list", "A\r\n;note\r\nC\r\n", {"A\n", "", "C\n"}, "A\r\n"},
+        FileCase{"space_first_ends_the_list", " A\r\nB\r\n", {"", "B\n"}, ""},
+        FileCase{"binary_bytes_kept",
+                 "\x1b[2J\xff\x80\r\n",
+                 {"\x1b[2J\xff\x80\n"},
+                 "\x1b[2J\xff\x80\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadLines, ReadsOnlyTheBeginningOfAHugeLine) {
+    TempDir dir;
+    dir.write("big.xjb", std::string(8 << 20, 'x'));
+    const int fd = open("big.xjb", O_RDONLY);
+    LineTable table;
+    load_lines(table, fd);
+    EXPECT_EQ(slots_of(table), Slots(20, std::string(59, 'x')));
+    EXPECT_LE(lseek(fd, 0, SEEK_CUR), 4096); // one block: the cost does not grow with the file
+    close(fd);
+}
+
+TEST(EnsureLineEnd, AddsAnLfOnceAndStaysInsideTheSlot) {
+    struct Case {
+        std::string before, after;
+    };
+    for (const Case& c : {Case{"abc", "abc\n"}, Case{"abc\n", "abc\n"}, Case{"", ""},
+                          Case{"\n", "\n"}, Case{L59, L59 + "\n"}}) {
+        LineTable table{};
+        std::strcpy(table[0].data(), c.before.c_str());
+        std::strcpy(table[1].data(), "next");
+        ensure_line_end(table[0]);
+        EXPECT_EQ(std::string(table[0].data()), c.after);
+        EXPECT_EQ(std::string(table[1].data()), "next");
+    }
+}
+
+TEST(WriteListFile, WritesTheSlotsBeforeTheFirstEmptyOneTurningEveryLfIntoCrLf) {
+    LineTable table{};
+    std::strcpy(table[0].data(), "\nafter blank");
+    std::strcpy(table[1].data(), "two\n");
+    std::strcpy(table[3].data(), "hidden");
+    EXPECT_EQ(written(table), "\r\nafter blank\r\ntwo\r\n");
+    std::strcpy(table[2].data(), "three");
+    EXPECT_EQ(written(table), "\r\nafter blank\r\ntwo\r\nthree\r\nhidden\r\n");
+}
+
+TEST(LoadListFile, RefusesWhatCannotBeOpenedAsAFile) {
+    TempDir dir;
+    ASSERT_EQ(mkdir("folder.xjb", 0755), 0);
+    ASSERT_EQ(mkfifo("pipe.xjb", 0644), 0); // must not block the open
+    for (const char* name : {"missing.xjb", "folder.xjb", "pipe.xjb"}) {
+        ScriptedKeys keys("k");
+        Console con(keys);
+        screen_set_attr(con.screen, ATTR_NORMAL);
+        screen_clear(con.screen);
+        EditState state{};
+        std::strcpy(state.line_table[0].data(), "stale");
+        EXPECT_FALSE(load_list_file(con, state, name));
+        EXPECT_EQ(keys.remaining(), 0u);
+        EXPECT_EQ(state.line_table[0][0], '\0');
+        std::string shown;
+        for (int c = 30; c <= 80; ++c) {
+            shown += static_cast<char>(con.screen.at(c, 12).ch);
+        }
+        const std::string expected = std::string(" ERROR OPENING '") + name + "' , PRESS A KEY ";
+        EXPECT_EQ(shown.substr(0, expected.size()), expected);
+        EXPECT_EQ(con.screen.at(30, 12).attr, ATTR_ALERT);
+        EXPECT_EQ(con.screen.attr, ATTR_NORMAL);
+    }
+}
+
+} // namespace
