@@ -1,0 +1,270 @@
+#include "console/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Events = std::vector<InputEvent>;
+using Bytes = std::vector<std::uint8_t>;
+
+Events operator+(Events a, const Events& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Bytes as the terminal library hands over what it does not recognise: one character each.
+Events text(std::string_view bytes) {
+    Events events;
+    for (const char c : bytes) {
+        events.push_back(InputEvent::character(static_cast<unsigned char>(c)));
+    }
+    return events;
+}
+Events ch(char32_t c) {
+    return {InputEvent::character(c)};
+}
+Events key(NamedKey k, std::uint8_t mods = MOD_NONE) {
+    return {InputEvent::named(k, mods)};
+}
+const Events QUIET = {InputEvent::quiet()};
+
+// Feeds the events as the terminal back end does, reading out every byte after each one.
+Bytes decode(const Events& events, bool& left_waiting) {
+    KeyDecoder decoder;
+    Bytes out;
+    for (const InputEvent& event : events) {
+        decoder.feed(event);
+        while (decoder.has_byte()) {
+            out.push_back(decoder.next_byte());
+        }
+    }
+    left_waiting = decoder.needs_quiet();
+    return out;
+}
+
+struct Case {
+    const char* what;
+    Events events;
+    Bytes bytes;
+};
+
+void run(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        bool left_waiting = false;
+        EXPECT_EQ(decode(c.events, left_waiting), c.bytes) << c.what;
+        EXPECT_FALSE(left_waiting) << c.what << ": still holds part of a sequence";
+    }
+}
+
+TEST(KeyDecoder, CharactersAndControlBytes) {
+    run({
+        {"printable ASCII", text("aZ5 ~"), {'a', 'Z', '5', ' ', '~'}},
+        {"Enter", text("\r"), {13}},
+        {"Ctrl-J", text("\n"), {10}},
+        {"DEL is Backspace", text("\x7f"), {8}},
+        {"Ctrl-H is Backspace", text("\b"), {8}},
+        {"the named Backspace key", key(NamedKey::Backspace), {8}},
+        {"Tab", text("\t"), {9}},
+        {"Ctrl-C Z S Q \\", text("\x03\x1a\x13\x11\x1c"), {3, 26, 19, 17, 28}},
+        {"Ctrl-@ as the PC gives it", text(std::string_view("\0", 1)), {0, 3}},
+        {"keypad Enter", key(NamedKey::Enter), {13}},
+        {"e acute", ch(U'\u00E9'), {0x82}},
+        {"box piece", ch(U'\u2554'), {0xC9}},
+        {"euro sign: no CP437 byte", ch(U'\u20AC'), {}},
+        {"left arrow glyph: not Escape", ch(U'\u2190'), {}},
+        {"smiley glyph: not Ctrl-A", ch(U'\u263A'), {}},
+    });
+}
+
+TEST(KeyDecoder, EscapeNeedsTheQuietToBeTold) {
+    KeyDecoder decoder;
+    decoder.feed(InputEvent::character(27));
+    EXPECT_FALSE(decoder.has_byte());
+    EXPECT_TRUE(decoder.needs_quiet());
+    decoder.feed(InputEvent::quiet());
+    ASSERT_TRUE(decoder.has_byte());
+    EXPECT_EQ(decoder.next_byte(), 27);
+    EXPECT_FALSE(decoder.has_byte());
+    EXPECT_FALSE(decoder.needs_quiet());
+
+    run({
+        {"Escape", text("\x1b") + QUIET, {27}},
+        {"Escape twice", text("\x1b\x1b") + QUIET, {27, 27}},
+        {"Escape, then Alt+N", text("\x1b\x1bn"), {27, 0, 0x31}},
+        {"quiet with nothing held", QUIET + text("a") + QUIET, {'a'}},
+    });
+}
+
+TEST(KeyDecoder, NamedKeysGiveScanCodes) {
+    run({
+        {"F1", key(NamedKey::F1), {0, 0x3B}},
+        {"F10", key(NamedKey::F10), {0, 0x44}},
+        {"F11", key(NamedKey::F11), {0, 0x85}},
+        {"F12", key(NamedKey::F12), {0, 0x86}},
+        {"Shift+F1", key(NamedKey::F1, MOD_SHIFT), {0, 0x54}},
+        {"Shift+F10", key(NamedKey::F10, MOD_SHIFT), {0, 0x5D}},
+        {"Ctrl+F1", key(NamedKey::F1, MOD_CTRL), {0, 0x5E}},
+        {"Ctrl+F10", key(NamedKey::F10, MOD_CTRL), {0, 0x67}},
+        {"Alt+F1", key(NamedKey::F1, MOD_ALT), {0, 0x68}},
+        {"Alt+F10", key(NamedKey::F10, MOD_ALT), {0, 0x71}},
+        {"Shift/Ctrl/Alt+F11",
+         key(NamedKey::F11, MOD_SHIFT) + key(NamedKey::F11, MOD_CTRL) + key(NamedKey::F11, MOD_ALT),
+         {0, 0x87, 0, 0x89, 0, 0x8B}},
+        {"Shift/Ctrl/Alt+F12",
+         key(NamedKey::F12, MOD_SHIFT) + key(NamedKey::F12, MOD_CTRL) + key(NamedKey::F12, MOD_ALT),
+         {0, 0x88, 0, 0x8A, 0, 0x8C}},
+        {"Ctrl+Shift+F1 is Ctrl+F1", key(NamedKey::F1, MOD_CTRL | MOD_SHIFT), {0, 0x5E}},
+        {"arrows",
+         key(NamedKey::Up) + key(NamedKey::Down) + key(NamedKey::Left) + key(NamedKey::Right),
+         {0, 0x48, 0, 0x50, 0, 0x4B, 0, 0x4D}},
+        {"Home End PgUp PgDn",
+         key(NamedKey::Home) + key(NamedKey::End) + key(NamedKey::PageUp) + key(NamedKey::PageDown),
+         {0, 0x47, 0, 0x4F, 0, 0x49, 0, 0x51}},
+        {"Insert Delete", key(NamedKey::Insert) + key(NamedKey::Delete), {0, 0x52, 0, 0x53}},
+        {"Shift+Left is Left", key(NamedKey::Left, MOD_SHIFT), {0, 0x4B}},
+        {"Ctrl+arrows",
+         key(NamedKey::Left, MOD_CTRL) + key(NamedKey::Right, MOD_CTRL) +
+             key(NamedKey::Up, MOD_CTRL) + key(NamedKey::Down, MOD_CTRL),
+         {0, 0x73, 0, 0x74, 0, 0x8D, 0, 0x91}},
+        {"Ctrl+Home End PgUp PgDn",
+         key(NamedKey::Home, MOD_CTRL) + key(NamedKey::End, MOD_CTRL) +
+             key(NamedKey::PageUp, MOD_CTRL) + key(NamedKey::PageDown, MOD_CTRL),
+         {0, 0x77, 0, 0x75, 0, 0x84, 0, 0x76}},
+        {"Alt+Up Alt+Delete",
+         key(NamedKey::Up, MOD_ALT) + key(NamedKey::Delete, MOD_ALT),
+         {0, 0x98, 0, 0xA3}},
+        {"Shift+Tab", key(NamedKey::Tab, MOD_SHIFT), {0, 0x0F}},
+        {"Escape then a named key is Alt", text("\x1b") + key(NamedKey::Left), {0, 0x9B}},
+    });
+}
+
+TEST(KeyDecoder, AltWithACharacter) {
+    run({
+        {"Alt+N", text("\x1bn"), {0, 0x31}},
+        {"Alt+Shift+N", text("\x1bN"), {0, 0x31}},
+        {"Alt+A Q Z M",
+         text("\x1b"
+              "a\x1bq\x1bz\x1bm"),
+         {0, 0x1E, 0, 0x10, 0, 0x2C, 0, 0x32}},
+        {"Alt+1 9 0",
+         text("\x1b"
+              "1\x1b"
+              "9\x1b"
+              "0"),
+         {0, 0x78, 0, 0x80, 0, 0x81}},
+        {"Alt+! is Alt+1", text("\x1b!"), {0, 0x78}},
+        {"Alt+- = . /", text("\x1b-\x1b=\x1b.\x1b/"), {0, 0x82, 0, 0x83, 0, 0x34, 0, 0x35}},
+        {"Alt+Backspace", text("\x1b\x7f"), {0, 0x0E}},
+        {"Alt+Enter", text("\x1b\r"), {0, 0x1C}},
+        {"Alt+Space", text("\x1b "), {' '}},
+        {"Alt+[ then quiet", text("\x1b[") + QUIET, {0, 0x1A}},
+        {"Alt+O then quiet", text("\x1bO") + QUIET, {0, 0x18}},
+        {"Ctrl+Alt+A: nothing", text("\x1b\x01"), {}},
+        {"Alt+e acute: nothing", text("\x1b") + ch(U'\u00E9'), {}},
+    });
+}
+
+TEST(KeyDecoder, SequencesTheLibraryPassesOnByteByByte) {
+    run({
+        {"xterm Up", text("\x1b[A"), {0, 0x48}},
+        {"xterm application Up", text("\x1bOA"), {0, 0x48}},
+        {"xterm Home End", text("\x1b[H\x1b[F\x1bOH\x1bOF"), {0, 0x47, 0, 0x4F, 0, 0x47, 0, 0x4F}},
+        {"xterm F1 F4", text("\x1bOP\x1bOS"), {0, 0x3B, 0, 0x3E}},
+        {"xterm Ctrl+Left", text("\x1b[1;5D"), {0, 0x73}},
+        {"xterm Alt+Up", text("\x1b[1;3A"), {0, 0x98}},
+        {"xterm Meta+Up is Alt+Up", text("\x1b[1;9A"), {0, 0x98}},
+        {"xterm Shift+F1", text("\x1b[1;2P"), {0, 0x54}},
+        {"xterm Ctrl+F1", text("\x1b[1;5P"), {0, 0x5E}},
+        {"xterm Alt+F1", text("\x1b[1;3P"), {0, 0x68}},
+        {"xterm Ctrl+F5", text("\x1b[15;5~"), {0, 0x62}},
+        {"xterm Shift+F11", text("\x1b[23;2~"), {0, 0x87}},
+        {"xterm Alt+F12", text("\x1b[24;3~"), {0, 0x8C}},
+        {"xterm Ctrl+PgUp", text("\x1b[5;5~"), {0, 0x84}},
+        {"xterm Delete", text("\x1b[3~"), {0, 0x53}},
+        {"back tab", text("\x1b[Z"), {0, 0x0F}},
+        {"old xterm Ctrl+F1", text("\x1bO5P"), {0, 0x5E}},
+        {"tmux Home End", text("\x1b[1~\x1b[4~"), {0, 0x47, 0, 0x4F}},
+        {"tmux Ins PgUp PgDn", text("\x1b[2~\x1b[5~\x1b[6~"), {0, 0x52, 0, 0x49, 0, 0x51}},
+        {"rxvt F1", text("\x1b[11~"), {0, 0x3B}},
+        {"rxvt Ctrl+F1", text("\x1b[11^"), {0, 0x5E}},
+        {"rxvt Shift+F11", text("\x1b[23$"), {0, 0x87}},
+        {"rxvt Shift+Insert", text("\x1b[2$"), {0, 0x52}},
+        {"rxvt Ctrl+Left", text("\x1bOd"), {0, 0x73}},
+        {"rxvt Home End", text("\x1b[7~\x1b[8~"), {0, 0x47, 0, 0x4F}},
+        {"rxvt Alt+Up", text("\x1b\x1b[A"), {0, 0x98}},
+        {"Linux console F1 F5", text("\x1b[[A\x1b[[E"), {0, 0x3B, 0, 0x3F}},
+        {"Linux console F6 F10", text("\x1b[17~\x1b[21~"), {0, 0x40, 0, 0x44}},
+        {"Linux console Shift+F3 Shift+F10", text("\x1b[25~\x1b[34~"), {0, 0x56, 0, 0x5D}},
+        {"Linux console F11 (also its Shift+F1)", text("\x1b[23~"), {0, 0x85}},
+        {"keypad Enter and digits", text("\x1bOM\x1bOp\x1bOy\x1bOk"), {13, '0', '9', '+'}},
+        {"modifyOtherKeys Alt+n", text("\x1b[27;3;110~"), {0, 0x31}},
+        {"fixterms Ctrl+n", text("\x1b[110;5u"), {14}},
+    });
+}
+
+TEST(KeyDecoder, SequencesWithoutAPcMeaningAreSwallowedWhole) {
+    run({
+        {"the gaps in the VT220 numbering", text("\x1b[16~\x1b[22~\x1b[30~"), {}},
+        {"focus in and out", text("\x1b[I\x1b[O"), {}},
+        {"SGR mouse press", text("\x1b[<0;12;5M"), {}},
+        {"X10 mouse report", text("\x1b[M !!"), {}},
+        {"device attributes answer", text("\x1b[?1;2c"), {}},
+        {"bracketed paste marks", text("\x1b[200~\x1b[201~"), {}},
+        {"keypad centre", text("\x1b[E\x1bOE\x1b[G"), {}},
+        {"unknown tilde key", text("\x1b[99~"), {}},
+        {"unknown final byte", text("\x1b[1;5X"), {}},
+        {"intermediate byte", text("\x1b[2 q"), {}},
+        {"keys around swallowed sequences",
+         text("a\x1b[<0;1;1Mb\x1b[Ac\x1b[I\x1b[[Bd"),
+         {'a', 'b', 0, 0x48, 'c', 0, 0x3C, 'd'}},
+        {"mouse report bytes that look like keys",
+         text("\x1b[M"
+              "abcx"),
+         {'x'}},
+        {"cut short by quiet", text("\x1b[1;5") + QUIET + text("x"), {'x'}},
+        {"cut short by a new sequence", text("\x1b[1\x1b[A"), {0, 0x48}},
+        {"cut short by a named key", text("\x1b[12") + key(NamedKey::F1), {0, 0x3B}},
+        {"cut short by Enter", text("\x1b[3\r"), {13}},
+        {"Linux prefix cut short", text("\x1b[[") + QUIET, {}},
+        {"mouse report cut short", text("\x1b[M ") + QUIET + text("a"), {'a'}},
+        {"SS3 cut short", text("\x1bO5") + QUIET, {}},
+    });
+}
+
+TEST(KeyDecoder, KeyForSequenceReadsTerminfoStrings) {
+    struct SequenceCase {
+        std::string_view sequence;
+        std::optional<TermKey> key;
+    };
+    const SequenceCase cases[] = {
+        {"\x1bOP", TermKey{NamedKey::F1}},
+        {"\x1b[1;2P", TermKey{NamedKey::F1, MOD_SHIFT}},
+        {"\x1b[15;5~", TermKey{NamedKey::F5, MOD_CTRL}},
+        {"\x1b[1;3Q", TermKey{NamedKey::F2, MOD_ALT}},
+        {"\x1b[23~", TermKey{NamedKey::F11}},
+        {"\x1b[25~", TermKey{NamedKey::F3, MOD_SHIFT}},
+        {"\x1b[[A", TermKey{NamedKey::F1}},
+        {"\x1b[11^", TermKey{NamedKey::F1, MOD_CTRL}},
+        {"\x1b[23$", TermKey{NamedKey::F11, MOD_SHIFT}},
+        {"\x1b[1;5D", TermKey{NamedKey::Left, MOD_CTRL}},
+        {"\x1bOd", TermKey{NamedKey::Left, MOD_CTRL}},
+        {"", std::nullopt},
+        {"\x1b", std::nullopt},
+        {"\x1b[1;2", std::nullopt},
+        {"\x1bx", std::nullopt},
+        {"\x1b[I", std::nullopt},
+        {"\x1b[A\x1b[B", std::nullopt},
+        {"P", std::nullopt},
+    };
+    for (const SequenceCase& c : cases) {
+        EXPECT_EQ(key_for_sequence(c.sequence), c.key)
+            << "sequence of " << c.sequence.size()
+            << " bytes: " << (c.sequence.empty() ? "" : c.sequence.substr(1));
+    }
+}
+
+} // namespace
