@@ -4,6 +4,8 @@
 
 #include "console/console.hpp"
 
+#include <memory>
+
 class TerminalKeys : public KeySource {
   public:
     TerminalKeys();
@@ -18,11 +20,19 @@ class TerminalKeys : public KeySource {
 
     // Draws what changed, then waits for a key. A terminating signal (SIGTERM, SIGHUP, SIGINT,
     // SIGQUIT) received while waiting throws ProgramEnd with exit code 128 + signal.
+    // A window smaller than 80x25 shows a notice in place of the screen; keys still reach the
+    // program meanwhile, so every way out keeps working.
     std::uint8_t read_key(Screen& screen) override;
 
     // Gives the user's terminal back: contents, cursor shape and input modes. Safe to call twice.
     void finish();
 
+    // Everything that knows curses, in terminal.cpp; named here only so that its signal
+    // handlers can reach the session they must restore.
+    struct Session;
+
   private:
+    std::unique_ptr<Session> session_;
     const char* error_ = "";
+    char error_text_[160] = {};
 };
