@@ -1,0 +1,204 @@
+# Helpers for the end-to-end tests: the real zibedit in a real terminal, an 80x25 tmux pane on a
+# private tmux server, driven by send-keys and read back with capture-pane.
+#
+# Source it from a test script, which then calls e2e_start, e2e_wait_for, e2e_check ... and ends
+# with e2e_finish. Every wait has a deadline; nothing waits a fixed time to be in step.
+
+set -u
+
+E2E_SERVER="zib-e2e-$$-0"
+E2E_STARTS=0
+E2E_WORK=$(mktemp -d)  # the program's current directory: example files only
+E2E_TOOLS=$(mktemp -d) # helper scripts, kept out of the program's sight
+E2E_PASSED=0
+E2E_FAILED=0
+E2E_TIMEOUT=${E2E_TIMEOUT:-10} # seconds any one wait may take
+
+e2e_tmux() { tmux -L "$E2E_SERVER" "$@"; }
+
+e2e_cleanup() {
+    tmux -L "$E2E_SERVER" kill-server >/dev/null 2>&1
+    rm -rf "$E2E_WORK" "$E2E_TOOLS"
+}
+trap e2e_cleanup EXIT
+
+# The run helper: starts a command as the shell's foreground job (so it owns the terminal),
+# notes its pid in zib.pid, and then prints its exit status and whether the terminal's modes came
+# back as they were, as "exit=N modes=same|changed".
+cat >"$E2E_TOOLS/run" <<'EOF'
+#!/bin/sh
+ulimit -c 0
+before=$(stty -g)
+sh -c 'echo $$ >"$0"; exec "$@"' "$E2E_TOOLS/zib.pid" "$@"
+status=$?
+if [ "$(stty -g)" = "$before" ]; then modes=same; else modes=changed; fi
+echo "exit=$status modes=$modes"
+EOF
+chmod +x "$E2E_TOOLS/run"
+
+# e2e_start COMMAND: a fresh server with one 80x25 pane running COMMAND in the work directory.
+# The pane stays after COMMAND ends, so its exit status can be read. Each start has a server of
+# its own name: a client can reach a server that is still shutting down.
+e2e_start() {
+    e2e_tmux kill-server >/dev/null 2>&1
+    E2E_STARTS=$((E2E_STARTS + 1))
+    E2E_SERVER="zib-e2e-$$-$E2E_STARTS"
+    e2e_tmux -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_WORK" 'sleep 600' &&
+        e2e_tmux set-option -g remain-on-exit on &&
+        e2e_tmux respawn-pane -k -c "$E2E_WORK" \
+            "env E2E_TOOLS='$E2E_TOOLS' PS1='$ ' ENV= $1"
+}
+
+# e2e_start_shell: a plain sh in the pane, ready for e2e_type.
+e2e_start_shell() {
+    e2e_start sh && e2e_wait_for '$'
+}
+
+# e2e_type TEXT: types TEXT into the pane and presses Enter.
+e2e_type() { e2e_tmux send-keys -l "$1" && e2e_tmux send-keys Enter; }
+
+# e2e_keys KEY...: tmux key names (Escape, M-n, F5) or characters.
+e2e_keys() { e2e_tmux send-keys "$@"; }
+
+# e2e_run ARGS...: clears the pane, prints a marker, then runs ARGS through the run helper. The
+# marker shows afterwards whether the pane got its previous contents back.
+e2e_run() {
+    rm -f "$E2E_TOOLS/zib.pid"
+    e2e_type "clear; echo BEFORE-THE-RUN; $E2E_TOOLS/run $*"
+}
+
+e2e_pid() { cat "$E2E_TOOLS/zib.pid" 2>/dev/null; }
+
+e2e_screen() { e2e_tmux capture-pane -p; }
+e2e_screen_sgr() { e2e_tmux capture-pane -p -e; }
+e2e_format() { e2e_tmux display-message -p "$1"; }
+
+# e2e_row N: row N (1-based) of the pane as text.
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+# e2e_text_at COLUMN ROW LENGTH: LENGTH characters from (COLUMN, ROW), 1-based.
+e2e_text_at() {
+    local line
+    line=$(e2e_row "$2")
+    printf '%s' "${line:$(($1 - 1)):$3}"
+}
+
+# e2e_style_at COLUMN ROW: the SGR state of the cell at (COLUMN, ROW), replayed from the
+# captured escapes, as "fg=N bg=N bold=0|1 reverse=0|1" (N the SGR code: 30-37, 90-97, 38;5;n,
+# 40-47, 100-107, 48;5;n, or "default"). tmux writes only the changes, from the first row on.
+e2e_style_at() {
+    e2e_tmux capture-pane -p -e -N | perl -e '
+        my ($want_column, $want_row) = @ARGV;
+        my ($fg, $bg, $bold, $rev) = ("default", "default", 0, 0);
+        my $row = 0;
+        while (my $line = <STDIN>) {
+            utf8::decode($line);
+            chomp $line;
+            ++$row;
+            my $column = 0;
+            while (length $line) {
+                if ($line =~ s/^\e\[([0-9;:]*)m//) {
+                    my @p = split /[;:]/, $1;
+                    @p = (0) unless @p;
+                    while (@p) {
+                        my $n = shift @p;
+                        if ($n == 0) { ($fg, $bg, $bold, $rev) = ("default", "default", 0, 0) }
+                        elsif ($n == 1) { $bold = 1 }
+                        elsif ($n == 22) { $bold = 0 }
+                        elsif ($n == 7) { $rev = 1 }
+                        elsif ($n == 27) { $rev = 0 }
+                        elsif (($n >= 30 && $n <= 37) || ($n >= 90 && $n <= 97)) { $fg = $n }
+                        elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n }
+                        elsif ($n == 39) { $fg = "default" }
+                        elsif ($n == 49) { $bg = "default" }
+                        elsif ($n == 38 || $n == 48) {
+                            my $kind = shift @p // 0;
+                            my $value = $kind == 5 ? "$n;5;" . (shift @p // 0)
+                                      : "$n;2;" . join(";", splice(@p, 0, 3));
+                            if ($n == 38) { $fg = $value } else { $bg = $value }
+                        }
+                    }
+                } elsif ($line =~ s/^\e[^a-zA-Z]*[a-zA-Z]//) {
+                } else {
+                    $line =~ s/^.//s;
+                    if ($row == $want_row && ++$column == $want_column) {
+                        print "fg=$fg bg=$bg bold=$bold reverse=$rev\n";
+                        exit 0;
+                    }
+                }
+            }
+        }
+        print "no cell at ($want_column, $want_row)\n";
+    ' "$1" "$2"
+}
+
+# e2e_wait_until COMMAND...: runs COMMAND until it succeeds or the deadline passes.
+e2e_wait_until() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until "$@"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+e2e_screen_has() { e2e_screen | grep -qF -- "$1"; }
+e2e_screen_lacks() { ! e2e_screen_has "$1"; }
+e2e_pane_dead() { [ "$(e2e_format '#{pane_dead}')" = 1 ]; }
+
+# e2e_wait_for TEXT / e2e_wait_gone TEXT: until the pane shows TEXT / no longer shows it.
+e2e_wait_for() { e2e_wait_until e2e_screen_has "$1"; }
+e2e_wait_gone() { e2e_wait_until e2e_screen_lacks "$1"; }
+
+# e2e_wait_dead: until the pane's command has ended; then e2e_dead_status gives its status.
+e2e_wait_dead() { e2e_wait_until e2e_pane_dead; }
+e2e_dead_status() { e2e_format '#{pane_dead_status}'; }
+
+# e2e_settled: the pane shows the same for a short while, for checks that something does NOT
+# happen (every such check is followed by one that proves the program went on reading keys).
+e2e_settled() {
+    local before
+    before=$(e2e_screen_sgr)
+    sleep 0.3
+    [ "$(e2e_screen_sgr)" = "$before" ]
+}
+
+e2e_pass() {
+    E2E_PASSED=$((E2E_PASSED + 1))
+    echo "ok - $1"
+}
+
+# e2e_fail WHAT SEEN: reports a failed check, with what was seen and the pane as it is.
+e2e_fail() {
+    E2E_FAILED=$((E2E_FAILED + 1))
+    echo "FAIL - $1"
+    echo "  seen: $2"
+    echo "  pane:"
+    e2e_screen 2>/dev/null | sed 's/^/  | /'
+}
+
+# e2e_expect WHAT EXPECTED ACTUAL: passes when the two strings are equal.
+e2e_expect() {
+    if [ "$2" = "$3" ]; then
+        e2e_pass "$1"
+    else
+        e2e_fail "$1" "'$3', expected '$2'"
+    fi
+}
+
+# e2e_check WHAT COMMAND...: passes when COMMAND succeeds.
+e2e_check() {
+    local what=$1
+    shift
+    if "$@"; then
+        e2e_pass "$what"
+    else
+        e2e_fail "$what" "'$*' did not hold"
+    fi
+}
+
+e2e_finish() {
+    echo "$E2E_PASSED passed, $E2E_FAILED failed"
+    [ "$E2E_FAILED" -eq 0 ]
+}

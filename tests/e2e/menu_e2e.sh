@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The title screen and main menu of the real binary in an 80x25 tmux pane: frames, texts,
+# colours, the hidden cursor, keys, every way out, and the terminal given back each time.
+# Usage: bash menu_e2e.sh PATH-TO-ZIBEDIT
+
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+    echo "usage: bash menu_e2e.sh PATH-TO-ZIBEDIT" >&2
+    exit 2
+fi
+ZIBEDIT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+export LC_ALL=C.UTF-8
+source "$(dirname "$0")/lib.sh"
+
+printf 'C:\\\r\nD:\\BACKUP\r\nWORK\r\nXJB\r\n/v1440\r\n' >"$E2E_WORK/SAMPLE.DFT"
+printf '*.TMP\r\n*.BAK\r\n' >"$E2E_WORK/WORK.XJB"
+printf 'C:\\DATA\r\n' >"$E2E_WORK/WORK.JBK"
+
+MENU_LAST_ITEM=" Return to ZIB"
+
+# Starts zibedit from a shell in a fresh pane and waits for the whole menu.
+start_menu() {
+    e2e_start_shell && e2e_run "$@" && e2e_wait_for "$MENU_LAST_ITEM"
+}
+
+# The checks after every way out: status, input modes, cursor, and the shell's screen back.
+check_ended() {
+    local how=$1 status=$2
+    if ! e2e_wait_for "exit="; then
+        e2e_fail "$how: the program ends" "no exit line"
+        return
+    fi
+    e2e_expect "$how: exit status and terminal modes" "exit=$status modes=same" \
+        "$(e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*')"
+    e2e_expect "$how: alternate screen left" 0 "$(e2e_format '#{alternate_on}')"
+    e2e_expect "$how: cursor shown again" 1 "$(e2e_format '#{cursor_flag}')"
+    e2e_check "$how: the shell's screen is back" e2e_screen_has BEFORE-THE-RUN
+    e2e_check "$how: no trace of the menu" e2e_screen_lacks "ZIB - BACKUP"
+}
+
+# --- The title screen, cell by cell where it matters.
+if start_menu "$ZIBEDIT"; then
+    e2e_pass "the menu appears"
+else
+    e2e_fail "the menu appears" "no '$MENU_LAST_ITEM' within ${E2E_TIMEOUT}s"
+fi
+DOUBLE_29=$(printf '═%.0s' $(seq 29))
+DOUBLE_39=$(printf '═%.0s' $(seq 39))
+e2e_expect "title frame top" "╔${DOUBLE_29}╗" "$(e2e_text_at 24 2 31)"
+e2e_expect "title line" "║  ZIB - BACKUP - EDITOR v1.5 ║" "$(e2e_text_at 24 3 31)"
+e2e_expect "title frame bottom" "╚${DOUBLE_29}╝" "$(e2e_text_at 24 6 31)"
+e2e_expect "menu frame top" "╔${DOUBLE_39}╗" "$(e2e_text_at 19 10 41)"
+e2e_expect "menu frame side" "║" "$(e2e_text_at 59 15 1)"
+e2e_expect "menu frame bottom" "╚${DOUBLE_39}╝" "$(e2e_text_at 19 20 41)"
+row=12
+for item in " 1  Edit a Defaults File" " 2  Edit an Exclude File" " 3  Edit an Include File" \
+    " 4  Return to ZIB"; do
+    e2e_expect "menu item on row $row" "$item" "$(e2e_text_at 26 $row ${#item})"
+    row=$((row + 2))
+done
+e2e_expect "screen bright white on blue" "fg=97 bg=44 bold=0 reverse=0" "$(e2e_style_at 1 1)"
+e2e_expect "bottom-right cell bright white on blue" "fg=97 bg=44 bold=0 reverse=0" \
+    "$(e2e_style_at 80 25)"
+e2e_expect "title yellow on black" "fg=93 bg=40 bold=0 reverse=0" "$(e2e_style_at 26 3)"
+e2e_expect "menu frame yellow on blue" "fg=93 bg=44 bold=0 reverse=0" "$(e2e_style_at 19 10)"
+e2e_expect "number yellow on red" "fg=93 bg=41 bold=0 reverse=0" "$(e2e_style_at 27 14)"
+e2e_expect "item yellow on blue" "fg=93 bg=44 bold=0 reverse=0" "$(e2e_style_at 30 14)"
+e2e_expect "cursor hidden" 0 "$(e2e_format '#{cursor_flag}')"
+
+# --- Keys the menu ignores, then Escape, which proves the program still read keys after them.
+MENU=$(e2e_screen_sgr)
+e2e_keys x q F5 Enter Up
+e2e_tmux send-keys -l $'\e[11;5#~\e[<0;3;4M' # sequences with no PC meaning
+e2e_check "ignored keys change nothing" e2e_settled
+e2e_expect "ignored keys leave the menu as it was" "$MENU" "$(e2e_screen_sgr)"
+e2e_keys Escape
+check_ended "Escape" 0
+
+# --- "4".
+start_menu "$ZIBEDIT"
+e2e_keys 4
+check_ended "key 4" 0
+
+# --- Alt+N is the scan code of "1": the menu goes on to the chooser.
+start_menu "$ZIBEDIT"
+e2e_keys M-n
+if e2e_wait_gone "$MENU_LAST_ITEM"; then
+    e2e_pass "Alt+N leaves the menu"
+    if e2e_screen_has "exit="; then
+        e2e_expect "Alt+N: the program ended well" "exit=0 modes=same" \
+            "$(e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*')"
+    fi
+else
+    e2e_fail "Alt+N leaves the menu" "the menu stayed"
+fi
+
+# --- Signals from another process end the program with the terminal restored.
+for signal in TERM:143 HUP:129 INT:130 SEGV:139; do
+    start_menu "$ZIBEDIT"
+    kill -s "${signal%%:*}" "$(e2e_pid)"
+    check_ended "SIG${signal%%:*}" "${signal##*:}"
+done
+
+# --- A window smaller than 80x25: a notice, keys still read, the menu back when large enough.
+start_menu "$ZIBEDIT"
+e2e_tmux resize-window -x 60 -y 20
+if e2e_wait_for "needs a terminal of at least 80x25"; then
+    e2e_check "the notice tells the size" e2e_screen_has "60x20"
+else
+    e2e_fail "a small window shows the notice" "no notice"
+fi
+e2e_tmux resize-window -x 80 -y 25
+e2e_check "the menu comes back" e2e_wait_for "$MENU_LAST_ITEM"
+e2e_expect "the menu comes back whole" "$MENU" "$(e2e_screen_sgr)"
+e2e_tmux resize-window -x 70 -y 25
+e2e_wait_for "70x25"
+e2e_keys Escape
+check_ended "Escape under the notice" 0
+
+# --- An 8-colour terminal: bright colours by bold.
+start_menu env TERM=tmux "$ZIBEDIT"
+e2e_expect "8 colours: screen" "fg=37 bg=44 bold=1 reverse=0" "$(e2e_style_at 1 1)"
+e2e_expect "8 colours: number" "fg=33 bg=41 bold=1 reverse=0" "$(e2e_style_at 27 14)"
+e2e_expect "8 colours: frame glyph" "╔" "$(e2e_text_at 19 10 1)"
+e2e_keys Escape
+check_ended "8 colours, Escape" 0
+
+# --- Refusals, each with one line on standard error and status 1.
+"$ZIBEDIT" </dev/null >/dev/null 2>"$E2E_TOOLS/stderr"
+status=$?
+e2e_expect "stdin not a terminal: status" 1 "$status"
+e2e_expect "stdin not a terminal: one line" "1" "$(wc -l <"$E2E_TOOLS/stderr")"
+e2e_start_shell
+e2e_run env TERM=no-such-terminal "$ZIBEDIT"
+e2e_wait_for "exit="
+e2e_expect "unknown terminal type: status" "exit=1 modes=same" \
+    "$(e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*')"
+e2e_check "unknown terminal type: says so" e2e_screen_has "zibedit: cannot use the terminal type"
+
+e2e_finish
