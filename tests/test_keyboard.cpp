@@ -15,6 +15,8 @@ struct LineCase {
     int column;        // cursor column afterwards
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class LineGet : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LineGet, StoresEchoesAndErases) {

@@ -9,6 +9,8 @@ struct NumberCase {
     int value;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class NumberRule : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberRule, ReadsTheLeadingNumber) {

@@ -25,6 +25,8 @@ struct CursorCase {
     int col, row;
 };
 
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+
 class CursorMoves : public testing::TestWithParam<CursorCase> {};
 
 TEST_P(CursorMoves, EndsWhereThePcCursorWould) {
