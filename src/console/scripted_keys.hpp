@@ -19,7 +19,7 @@ class ScriptedKeys : public KeySource {
     ScriptedKeys() = default;
     explicit ScriptedKeys(std::string_view bytes) { add(bytes); }
 
-    void add(std::string_view bytes) { keys_.insert(keys_.end(), bytes.begin(), bytes.end()); }
+    void add(std::string_view bytes);
     void add_byte(std::uint8_t byte) { keys_.push_back(byte); }
 
     std::uint8_t read_key(Screen& screen) override;
