@@ -158,7 +158,9 @@ SaveResult save_list_file(const char* name, LineTable& table) {
     }
     const SaveCalls& calls = save_calls();
     if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-        (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid); // keep the group where we may
+        // Keep the group where we may; failing that the file is the saver's, like any new file.
+        const int group_kept = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        static_cast<void>(group_kept);
     }
     DosTextWriter out(fd, calls.write);
     write_list_file(table, out);
