@@ -11,9 +11,10 @@ if [ ! -f "$build/compile_commands.json" ]; then
     exit 2
 fi
 mapfile -t files < <(git ls-files '*.cpp')
-# Four at a time: the machine is shared.
+# Four at a time: the machine is shared. Clang's count of the warnings it generated (in system
+# headers, and filtered out by the checks) is noise; anything else it says on stderr is kept.
 if ! printf '%s\0' "${files[@]}" |
-    xargs -0 -P4 -n1 clang-tidy-14 -p "$build" --quiet 2>/dev/null; then
+    xargs -0 -P4 -n1 clang-tidy-14 -p "$build" --quiet 2> >(grep -v ' warnings\? generated\.$' >&2); then
     echo "clang-tidy: warnings found (above)" >&2
     exit 1
 fi
