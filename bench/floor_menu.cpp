@@ -1,7 +1,7 @@
 // The floor: the least an ncurses program does to show zibedit's title screen and menu once and
 // wait for a key. zibedit's start-up, CPU time, memory and bytes are held against it, so it does
 // nothing zibedit's screen does not need: no key tables, no colours beyond the four it uses.
-// The texts are zibedit's; bench/check_floor_screen.sh proves the two screens are the same.
+// The texts are zibedit's; bench/floor_screen.sh checks the two screens are the same.
 
 #include <clocale>
 
