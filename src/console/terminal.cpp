@@ -272,6 +272,7 @@ struct TerminalKeys::Session {
     std::array<Binding, 160> bindings{};
     int binding_count = 0;
     bool keys_learned = false;
+    bool keypad_on = false;
 
     std::bitset<129> pairs_made; // pair 0 is the terminal's own
 
@@ -286,6 +287,7 @@ struct TerminalKeys::Session {
     void bind(int code, TermKey key);
     std::optional<TermKey> bound_key(int code) const;
     std::optional<TermKey> translate(int code);
+    void start_repaint();
     void render(Screen& model);
     void show_notice();
     cchar_t glyph_for(const Cell& cell);
@@ -498,12 +500,34 @@ void TerminalKeys::Session::show_notice() {
     shown_valid = false; // the screen comes back whole once the window is large enough
 }
 
+// A window the PC screen's size is first filled with the PC's blank, which werase does at a
+// fraction of the cost of drawing 2000 cells, so that only the cells that differ from it are
+// drawn. A larger window keeps the terminal's own colours beyond the PC screen: there a plain
+// erase comes first and every cell is drawn.
+void TerminalKeys::Session::start_repaint() {
+    if (LINES != SCREEN_ROWS || COLS != SCREEN_COLUMNS) {
+        werase(stdscr);
+        return;
+    }
+    const Cell blank{' ', ATTR_NORMAL};
+    const cchar_t pc_blank = glyph_for(blank);
+    cchar_t plain_blank;
+    setcchar(&plain_blank, L" ", A_NORMAL, 0, nullptr);
+    wbkgrndset(stdscr, &pc_blank);
+    werase(stdscr);
+    // Back to the plain background and attributes: ncurses merges both into every cell drawn.
+    wbkgrndset(stdscr, &plain_blank);
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    shown.fill(blank);
+    shown_valid = true;
+}
+
 void TerminalKeys::Session::render(Screen& model) {
     if (LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS) {
         show_notice();
     } else {
         if (!shown_valid) {
-            werase(stdscr); // a larger window keeps the terminal's colours beyond the PC screen
+            start_repaint();
         }
         for (int row = 1; row <= SCREEN_ROWS; ++row) {
             const Cell* cells = &model.at(1, row);
@@ -632,7 +656,6 @@ bool TerminalKeys::start() {
     raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys, not signals or flow control
     nonl(); // Enter arrives as 13
     noecho();
-    keypad(stdscr, TRUE);
     s.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     s.set_up_colours();
     s.set_shape = string_capability("Ss");
@@ -657,6 +680,13 @@ std::uint8_t TerminalKeys::read_key(Screen& screen) {
         return s.decoder.next_byte(); // the scan code after a 0: no wait, so nothing to draw
     }
     s.render(screen);
+    if (!s.keypad_on) {
+        // Turned on once the first screen is out: ncurses builds its table of key sequences
+        // then, a twentieth of the start's work, while the user reads the menu. Keys typed
+        // before are decoded all the same, as nothing is read until now.
+        keypad(stdscr, TRUE);
+        s.keypad_on = true;
+    }
     for (;;) {
         wtimeout(stdscr, s.decoder.needs_quiet() ? s.escape_delay : POLL_MS);
         wint_t ch = 0;
