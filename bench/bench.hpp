@@ -23,6 +23,8 @@ struct BenchConfig {
 std::string fresh_directory(const BenchConfig& config, const std::string& name);
 
 double median(std::vector<double> values);
+// The middle half of the samples, as "q1-q3" with the given decimals: how noisy a median is.
+std::string quartiles(std::vector<double> values, int decimals);
 double ms_between(Clock::time_point from, Clock::time_point to);
 
 // Runs a and b in turn, warm-up rounds first; each is told whether its sample is kept.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -29,6 +30,15 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t mid = values.size() / 2;
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::string quartiles(std::vector<double> values, int decimals) {
+    if (values.empty()) {
+        return "-";
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return fixed(values[n / 4], decimals) + "-" + fixed(values[(3 * n) / 4], decimals);
 }
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
@@ -68,12 +78,13 @@ int main(int argc, char** argv) {
             config.record = true;
         } else if (std::strcmp(argv[i], "--floor-screen") == 0 && i + 1 < argc) {
             floor_screen = argv[++i];
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            config.rounds = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::fprintf(
-                stderr,
-                "usage: zib_bench [--quick] [--record] [--floor-screen WORD] [--only GROUPS]\n");
+            std::fprintf(stderr, "usage: zib_bench [--quick] [--record] [--floor-screen WORD] "
+                                 "[--only GROUPS] [--rounds N]\n");
             return 2;
         }
     }

@@ -8,16 +8,22 @@
 
 namespace {
 
+constexpr int START_ROUNDS_FACTOR = 10;
+
 struct StartSample {
     double startup_ms = 0;
     double first_bytes = 0;
     double cpu_ms = 0;
     double rss_kib = 0;
+    double system_ms = 0;
+    double faults = 0;
 };
 
 struct Series {
-    std::vector<double> startup_ms, first_bytes, cpu_ms, rss_kib;
+    std::vector<double> startup_ms, first_bytes, cpu_ms, rss_kib, system_ms, faults;
     void add(const StartSample& s) {
+        system_ms.push_back(s.system_ms);
+        faults.push_back(s.faults);
         startup_ms.push_back(s.startup_ms);
         first_bytes.push_back(s.first_bytes);
         cpu_ms.push_back(s.cpu_ms);
@@ -37,8 +43,12 @@ StartSample start_key_quit(const std::string& program, const std::string& direct
     if (end.peak_rss_kib <= run.anon_kib_at_fork()) {
         throw std::runtime_error("the harness's own memory hides the peak RSS of " + program);
     }
-    return {ms_between(run.started(), first.last_byte), static_cast<double>(first.bytes.size()),
-            end.cpu_ms, static_cast<double>(end.peak_rss_kib)};
+    return {ms_between(run.started(), first.last_byte),
+            static_cast<double>(first.bytes.size()),
+            end.cpu_ms,
+            static_cast<double>(end.peak_rss_kib),
+            end.system_ms,
+            static_cast<double>(end.minor_faults)};
 }
 
 void ratio_row(Table& table, const std::string& figure, double ours, double floor, int decimals,
@@ -51,10 +61,14 @@ void ratio_row(Table& table, const std::string& figure, double ours, double floo
 
 void terminal_figures(const BenchConfig& config, Table& table) {
     const std::string directory = fresh_directory(config, "start");
+    // A start takes a few milliseconds and varies by a tenth from one to the next on a shared
+    // machine: ten times the usual samples bring the error of the medians near one percent.
+    BenchConfig starts = config;
+    starts.rounds = config.quick ? 1 : config.rounds * START_ROUNDS_FACTOR;
     Series ours;
     Series floor;
     interleave(
-        config,
+        starts,
         [&](bool keep) {
             const StartSample s = start_key_quit(config.zibedit, directory);
             if (keep) {
@@ -75,4 +89,14 @@ void terminal_figures(const BenchConfig& config, Table& table) {
               median(floor.rss_kib), 0, 1.1);
     ratio_row(table, "bytes of the first screen", median(ours.first_bytes),
               median(floor.first_bytes), 0, 1.05);
+    table.note("start-up, CPU time, peak RSS and first-screen bytes: medians of " +
+               std::to_string(starts.rounds) + " interleaved runs of each");
+    table.note("start-up, middle half of the samples: ours " + quartiles(ours.startup_ms, 2) +
+               " ms, floor " + quartiles(floor.startup_ms, 2) + " ms; CPU time: ours " +
+               quartiles(ours.cpu_ms, 2) + " ms, floor " + quartiles(floor.cpu_ms, 2) +
+               " ms; peak RSS: ours " + quartiles(ours.rss_kib, 0) + " KiB, floor " +
+               quartiles(floor.rss_kib, 0) + " KiB");
+    table.note("of the CPU time in the kernel (median): ours " + fixed(median(ours.system_ms), 2) +
+               " ms, floor " + fixed(median(floor.system_ms), 2) + " ms; page faults: ours " +
+               fixed(median(ours.faults), 0) + ", floor " + fixed(median(floor.faults), 0));
 }

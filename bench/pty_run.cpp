@@ -15,9 +15,9 @@
 
 namespace {
 
-// How long a program must stay silent before it counts as waiting. The programs measured write
-// a screen in well under this; the check of the process state guards the rest.
-constexpr int QUIET_MS = 40;
+// How long a program must stay silent, blocked in a read or poll, before it counts as waiting
+// for a key: long enough for the terminal to pass on the last bytes it was given.
+constexpr int QUIET_MS = 10;
 // A program that neither writes nor waits for this long is taken as broken.
 constexpr int STUCK_MS = 10000;
 
@@ -95,19 +95,21 @@ PtyRun::~PtyRun() {
     }
 }
 
-bool PtyRun::asleep() const {
+// Blocked in a read, poll or select: for these programs, waiting for the keyboard. The kernel
+// tells which system call a blocked process is in; a running one shows "running".
+bool PtyRun::waiting_for_input() const {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid_));
+    std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid_));
     FILE* f = std::fopen(path, "r");
     if (f == nullptr) {
         return false;
     }
-    char line[512] = {};
-    const bool got = std::fgets(line, sizeof line, f) != nullptr;
+    long number = -1;
+    const bool got = std::fscanf(f, "%ld", &number) == 1;
     std::fclose(f);
-    // The state follows the command name, which is in parentheses and may hold anything.
-    const char* close_paren = got ? std::strrchr(line, ')') : nullptr;
-    return close_paren != nullptr && close_paren[1] == ' ' && close_paren[2] == 'S';
+    constexpr long READ = 0, POLL = 7, SELECT = 23, PSELECT6 = 270, PPOLL = 271;
+    return got && (number == READ || number == POLL || number == SELECT || number == PSELECT6 ||
+                   number == PPOLL);
 }
 
 PtyStep PtyRun::until_waiting() {
@@ -121,7 +123,7 @@ PtyStep PtyRun::until_waiting() {
         }
         if (ready == 0) {
             silent_ms += QUIET_MS;
-            if (asleep()) {
+            if (waiting_for_input()) {
                 return step;
             }
             if (silent_ms > STUCK_MS) {
@@ -173,6 +175,8 @@ PtyEnd PtyRun::until_exit() {
     }
     pid_ = -1;
     end.cpu_ms = to_ms(usage.ru_utime) + to_ms(usage.ru_stime);
+    end.system_ms = to_ms(usage.ru_stime);
+    end.minor_faults = usage.ru_minflt;
     end.peak_rss_kib = usage.ru_maxrss;
     return end;
 }

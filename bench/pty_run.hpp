@@ -17,8 +17,10 @@ struct PtyStep {
 };
 
 struct PtyEnd {
-    int status = -1;       // as waitpid reports it
-    double cpu_ms = 0;     // user + system
+    int status = -1;      // as waitpid reports it
+    double cpu_ms = 0;    // user + system
+    double system_ms = 0; // of which in the kernel
+    long minor_faults = 0;
     long peak_rss_kib = 0; // ru_maxrss
     std::string bytes;     // written after the last key, up to the exit
 };
@@ -36,15 +38,15 @@ class PtyRun {
     // kernel counts that towards the child's peak RSS: a peak below this says nothing.
     long anon_kib_at_fork() const { return anon_kib_at_fork_; }
 
-    // Collects output until the program sleeps with nothing more to say: no byte for a while
-    // and the process asleep, which for these programs means blocked on the keyboard.
+    // Collects output until the program waits for a key: no byte for a while, and the process
+    // blocked in a read, poll or select.
     PtyStep until_waiting();
     void send(std::string_view keys);
     // Collects output until the program has exited and reaped it.
     PtyEnd until_exit();
 
   private:
-    bool asleep() const;
+    bool waiting_for_input() const;
 
     pid_t pid_ = -1;
     int master_ = -1;
