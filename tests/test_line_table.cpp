@@ -65,7 +65,9 @@ struct FileCase {
     std::string saved; // what writing the loaded list back gives
 };
 
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadAndWrite : public testing::TestWithParam<FileCase> {};
 
@@ -104,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A\n", "B"},
                  "A\r\nB\r\n"},
         FileCase{"every_cr_dropped", "A\rB\r\r\n", {"AB\n"}, "AB\r\n"},
+        FileCase{"crs_across_read_blocks",
+                 "A" + std::string(5000, '\r') + "B\r\nC",
+                 {"AB\n", "C"},
+                 "AB\r\nC\r\n"},
         FileCase{"unix_line_ends", "A\nB\n", {"A\n", "B\n"}, "A\r\nB\r\n"},
         FileCase{"last_line_without_lf", "A\r\nB", {"A\n", "B"}, "A\r\nB\r\n"},
         FileCase{"line_of_58_keeps_lf", L58 + "\r\n", {L58 + "\n"}, L58 + "\r\n"},
