@@ -4,6 +4,8 @@
 #include "bench.hpp"
 #include "readdir_loop.hpp"
 
+#include "chooser/dir_entries.hpp"
+#include "chooser/dir_search.hpp"
 #include "console/keyboard.hpp"
 #include "menu/main_menu.hpp"
 
@@ -51,15 +53,17 @@ std::string large_directory(const std::string& parent, int entries) {
     return directory;
 }
 
-// Menu key 2, then Escape and Enter at the choice prompt: the chooser searches, lists and asks,
-// and the run ends. The clock runs from the menu key's return to the prompt's first read.
+// A menu key, then Escape and Enter: the chooser searches and lists and asks for a choice (or
+// says no file matches), and the run ends. The clock runs from the menu key's return to the
+// next read, which waits at the prompt (or at the message).
 class ChooserClock : public KeySource {
   public:
+    explicit ChooserClock(char menu_key) : menu_key_(menu_key) {}
     std::uint8_t read_key(Screen&) override {
         switch (next_++) {
         case 0:
             from = Clock::now();
-            return '2';
+            return static_cast<std::uint8_t>(menu_key_);
         case 1:
             to = Clock::now();
             return PCKEY_ESCAPE;
@@ -72,17 +76,44 @@ class ChooserClock : public KeySource {
     Clock::time_point from, to;
 
   private:
+    char menu_key_;
     int next_ = 0;
 };
 
-double chooser_ms(int& listed) {
-    ChooserClock keys;
+double chooser_ms(char menu_key, int& listed) {
+    ChooserClock keys(menu_key);
     auto state = std::make_unique<EditState>();
     Console con(keys);
     main_menu(con, *state);
     listed = state->names_found;
     return ms_between(keys.from, keys.to);
 }
+
+// The position, counting from 1 in the directory's order, of the sixtieth exclude list: the
+// last the listing can show, so the search reads no further.
+std::size_t sixtieth_match_entry() {
+    DirEntries entries(".");
+    std::size_t read = 0;
+    int found = 0;
+    unsigned char type = 0;
+    while (const char* name = entries.next(type)) {
+        ++read;
+        if (matches_pattern("*.XJB", name) && ++found == 60) {
+            break;
+        }
+    }
+    return read;
+}
+
+struct Case {
+    const char* label;
+    char menu_key;
+    int listed; // what the chooser must find
+};
+
+// Exclude lists, 70 of them: the search stops at the sixtieth, the last the listing can show.
+// Include lists, none: the search reads every entry, its worst case.
+constexpr Case CASES[] = {{"70 match", '2', 60}, {"none match, all read", '3', 0}};
 
 } // namespace
 
@@ -94,34 +125,39 @@ void chooser_figure(const BenchConfig& config, Table& table) {
     if (getcwd(previous, sizeof previous) == nullptr || chdir(directory.c_str()) != 0) {
         throw std::runtime_error("cannot enter " + directory);
     }
-    std::vector<double> ours;
-    std::vector<double> reference;
-    int listed = 0;
-    std::size_t read = 0;
-    interleave(
-        config,
-        [&](bool keep) {
-            const double ms = chooser_ms(listed);
-            if (keep) {
-                ours.push_back(ms);
-            }
-        },
-        [&](bool keep) {
-            const Clock::time_point from = Clock::now();
-            read = readdir_loop(".");
-            const double ms = ms_between(from, Clock::now());
-            if (keep) {
-                reference.push_back(ms);
-            }
-        });
+    for (const Case& c : CASES) {
+        std::vector<double> ours;
+        std::vector<double> reference;
+        int listed = 0;
+        std::size_t read = 0;
+        interleave(
+            config,
+            [&](bool keep) {
+                const double ms = chooser_ms(c.menu_key, listed);
+                if (keep) {
+                    ours.push_back(ms);
+                }
+            },
+            [&](bool keep) {
+                const Clock::time_point from = Clock::now();
+                read = readdir_loop(".");
+                const double ms = ms_between(from, Clock::now());
+                if (keep) {
+                    reference.push_back(ms);
+                }
+            });
+        if (listed != c.listed || read != static_cast<std::size_t>(entries) + 2) {
+            throw std::runtime_error("the chooser's directory is not as made");
+        }
+        const double a = median(ours);
+        const double b = median(reference);
+        table.add({"chooser, " + std::to_string(entries) + " entries, " + c.label + " (ms)",
+                   fixed(a, 2), fixed(b, 2), ratio_text(a, b), "<= 1.10x", met_text(a <= b * 1.1)});
+    }
+    table.note("chooser: the sixtieth exclude list is entry " +
+               std::to_string(sixtieth_match_entry()) + " of " + std::to_string(entries + 2) +
+               " in this directory's order; the search reads no further");
     if (chdir(previous) != 0) {
         throw std::runtime_error("cannot return to the working directory");
     }
-    if (listed != 60 || read != static_cast<std::size_t>(entries) + 2) {
-        throw std::runtime_error("the chooser's directory is not as made");
-    }
-    const double a = median(ours);
-    const double b = median(reference);
-    table.add({"chooser, " + std::to_string(entries) + " entries, 70 match (ms)", fixed(a, 2),
-               fixed(b, 2), ratio_text(a, b), "<= 1.10x", met_text(a <= b * 1.1)});
 }
