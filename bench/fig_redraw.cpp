@@ -124,6 +124,12 @@ void redraw_figures(const BenchConfig& config, Table& table) {
     table.add({"bytes, one typed character (largest)", std::to_string(typed_most),
                "1 cells, 1 B glyphs", ratio_text(static_cast<double>(typed_most), 1.0), "<= 40 B",
                met_text(typed_most <= 40)});
+    Screen blank_terminal;
+    blank_terminal.cells.fill(Cell{' ', 0});
+    const Change menu = change_between(blank_terminal, shots[0]);
+    table.note("first screen: " + std::to_string(menu.glyph_bytes) +
+               " bytes of it are glyphs that are not blanks (UTF-8); the rest is colour " +
+               "changes, cursor moves, erases and ncurses' set-up of the terminal");
     table.note("bytes: the typical run's steps sent " + std::to_string(total) + " bytes; " +
                std::to_string(total_cells) + " cells changed, " + std::to_string(total_glyphs) +
                " bytes of them glyphs that are not blanks. Reference: the cells each step " +

@@ -15,14 +15,12 @@ struct StartSample {
     double first_bytes = 0;
     double cpu_ms = 0;
     double rss_kib = 0;
-    double system_ms = 0;
     double faults = 0;
 };
 
 struct Series {
-    std::vector<double> startup_ms, first_bytes, cpu_ms, rss_kib, system_ms, faults;
+    std::vector<double> startup_ms, first_bytes, cpu_ms, rss_kib, faults;
     void add(const StartSample& s) {
-        system_ms.push_back(s.system_ms);
         faults.push_back(s.faults);
         startup_ms.push_back(s.startup_ms);
         first_bytes.push_back(s.first_bytes);
@@ -43,11 +41,8 @@ StartSample start_key_quit(const std::string& program, const std::string& direct
     if (end.peak_rss_kib <= run.anon_kib_at_fork()) {
         throw std::runtime_error("the harness's own memory hides the peak RSS of " + program);
     }
-    return {ms_between(run.started(), first.last_byte),
-            static_cast<double>(first.bytes.size()),
-            end.cpu_ms,
-            static_cast<double>(end.peak_rss_kib),
-            end.system_ms,
+    return {ms_between(run.started(), first.last_byte), static_cast<double>(first.bytes.size()),
+            end.cpu_ms, static_cast<double>(end.peak_rss_kib),
             static_cast<double>(end.minor_faults)};
 }
 
@@ -96,7 +91,6 @@ void terminal_figures(const BenchConfig& config, Table& table) {
                quartiles(ours.cpu_ms, 2) + " ms, floor " + quartiles(floor.cpu_ms, 2) +
                " ms; peak RSS: ours " + quartiles(ours.rss_kib, 0) + " KiB, floor " +
                quartiles(floor.rss_kib, 0) + " KiB");
-    table.note("of the CPU time in the kernel (median): ours " + fixed(median(ours.system_ms), 2) +
-               " ms, floor " + fixed(median(floor.system_ms), 2) + " ms; page faults: ours " +
-               fixed(median(ours.faults), 0) + ", floor " + fixed(median(floor.faults), 0));
+    table.note("page faults (median): ours " + fixed(median(ours.faults), 0) + ", floor " +
+               fixed(median(floor.faults), 0));
 }

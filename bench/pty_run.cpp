@@ -175,7 +175,6 @@ PtyEnd PtyRun::until_exit() {
     }
     pid_ = -1;
     end.cpu_ms = to_ms(usage.ru_utime) + to_ms(usage.ru_stime);
-    end.system_ms = to_ms(usage.ru_stime);
     end.minor_faults = usage.ru_minflt;
     end.peak_rss_kib = usage.ru_maxrss;
     return end;

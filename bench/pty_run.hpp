@@ -17,9 +17,8 @@ struct PtyStep {
 };
 
 struct PtyEnd {
-    int status = -1;      // as waitpid reports it
-    double cpu_ms = 0;    // user + system
-    double system_ms = 0; // of which in the kernel
+    int status = -1;   // as waitpid reports it
+    double cpu_ms = 0; // user + system
     long minor_faults = 0;
     long peak_rss_kib = 0; // ru_maxrss
     std::string bytes;     // written after the last key, up to the exit
