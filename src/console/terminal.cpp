@@ -262,7 +262,8 @@ struct TerminalKeys::Session {
     // The cells as the terminal now shows them, so a render sends only what changed.
     std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> shown{};
     bool shown_valid = false;
-    int cursor_state = -1; // unknown until first set
+    int cursor_state = -1;    // unknown until first set
+    bool cursor_hides = true; // false once curs_set(0) has failed: the terminal cannot hide it
 
     const char* set_shape = nullptr;   // terminfo Ss
     const char* reset_shape = nullptr; // terminfo Se
@@ -472,7 +473,10 @@ void TerminalKeys::Session::draw_cells(int row, int first, int count, const Cell
 
 void TerminalKeys::Session::show_cursor(bool visible) {
     if (cursor_state != static_cast<int>(visible)) {
-        curs_set(visible ? 1 : 0);
+        const int was = curs_set(visible ? 1 : 0);
+        if (!visible) {
+            cursor_hides = was != ERR;
+        }
         cursor_state = visible;
     }
 }
@@ -548,13 +552,14 @@ void TerminalKeys::Session::render(Screen& model) {
         }
         shown_valid = true;
         const bool visible = model.cursor_shape != CURSOR_HIDDEN;
+        show_cursor(visible);
         // A hidden cursor may stay wherever the update leaves it: moving it costs bytes for
-        // nothing anyone sees.
-        leaveok(stdscr, visible ? FALSE : TRUE);
-        if (visible) {
+        // nothing anyone sees. A terminal that cannot hide it shows it where the PC's would be.
+        const bool seen = visible || !cursor_hides;
+        leaveok(stdscr, seen ? FALSE : TRUE);
+        if (seen) {
             wmove(stdscr, model.row - 1, model.column - 1);
         }
-        show_cursor(visible);
     }
     wnoutrefresh(stdscr);
     doupdate();
