@@ -14,6 +14,9 @@
 
 namespace {
 
+// The steps are counted once, so each can wait long for the last of its bytes.
+constexpr int STEP_QUIET_MS = 100;
+
 // The screen as the user sees it while the program waits, at every wait, and once at the end.
 class SnapshotKeys : public KeySource {
   public:
@@ -78,10 +81,10 @@ std::vector<std::string> terminal_steps(const BenchConfig& config) {
     make_road_directory(directory + "/d");
     PtyRun run(config.zibedit, directory + "/d");
     std::vector<std::string> steps;
-    run.until_waiting(); // the menu: the first screen's own figure
+    run.until_waiting(STEP_QUIET_MS); // the menu: the first screen's own figure
     for (std::size_t i = 0; i + 1 < ROAD_STEP_COUNT; ++i) {
         run.send(std::string(1, ROAD_STEPS[i].key));
-        steps.push_back(run.until_waiting().bytes);
+        steps.push_back(run.until_waiting(STEP_QUIET_MS).bytes);
     }
     run.send(std::string(1, ROAD_STEPS[ROAD_STEP_COUNT - 1].key));
     steps.push_back(run.until_exit().bytes);

@@ -3,6 +3,7 @@
 
 #include "bench.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <sys/wait.h>
 
@@ -16,11 +17,14 @@ struct StartSample {
     double cpu_ms = 0;
     double rss_kib = 0;
     double faults = 0;
+    long harness_kib = 0;
 };
 
 struct Series {
     std::vector<double> startup_ms, first_bytes, cpu_ms, rss_kib, faults;
+    long harness_kib = 0;
     void add(const StartSample& s) {
+        harness_kib = std::max(harness_kib, s.harness_kib);
         faults.push_back(s.faults);
         startup_ms.push_back(s.startup_ms);
         first_bytes.push_back(s.first_bytes);
@@ -41,9 +45,12 @@ StartSample start_key_quit(const std::string& program, const std::string& direct
     if (end.peak_rss_kib <= run.anon_kib_at_fork()) {
         throw std::runtime_error("the harness's own memory hides the peak RSS of " + program);
     }
-    return {ms_between(run.started(), first.last_byte), static_cast<double>(first.bytes.size()),
-            end.cpu_ms, static_cast<double>(end.peak_rss_kib),
-            static_cast<double>(end.minor_faults)};
+    return {ms_between(run.started(), first.last_byte),
+            static_cast<double>(first.bytes.size()),
+            end.cpu_ms,
+            static_cast<double>(end.peak_rss_kib),
+            static_cast<double>(end.minor_faults),
+            run.anon_kib_at_fork()};
 }
 
 void ratio_row(Table& table, const std::string& figure, double ours, double floor, int decimals,
@@ -91,6 +98,10 @@ void terminal_figures(const BenchConfig& config, Table& table) {
                quartiles(ours.cpu_ms, 2) + " ms, floor " + quartiles(floor.cpu_ms, 2) +
                " ms; peak RSS: ours " + quartiles(ours.rss_kib, 0) + " KiB, floor " +
                quartiles(floor.rss_kib, 0) + " KiB");
+    table.note("peak RSS: the harness's own memory, which a child holds until it execs and the "
+               "kernel counts in its peak, was at most " +
+               std::to_string(std::max(ours.harness_kib, floor.harness_kib)) +
+               " KiB, below every peak measured");
     table.note("page faults (median): ours " + fixed(median(ours.faults), 0) + ", floor " +
                fixed(median(floor.faults), 0));
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// How long a program must stay silent, blocked in a read or poll, before it counts as waiting
-// for a key: long enough for the terminal to pass on the last bytes it was given.
-constexpr int QUIET_MS = 10;
 // A program that neither writes nor waits for this long is taken as broken.
 constexpr int STUCK_MS = 10000;
 
@@ -112,17 +109,17 @@ bool PtyRun::waiting_for_input() const {
                    number == PPOLL);
 }
 
-PtyStep PtyRun::until_waiting() {
+PtyStep PtyRun::until_waiting(int quiet_ms) {
     PtyStep step;
     int silent_ms = 0;
     for (;;) {
         pollfd p{master_, POLLIN, 0};
-        const int ready = poll(&p, 1, QUIET_MS);
+        const int ready = poll(&p, 1, quiet_ms);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
         if (ready == 0) {
-            silent_ms += QUIET_MS;
+            silent_ms += quiet_ms;
             if (waiting_for_input()) {
                 return step;
             }

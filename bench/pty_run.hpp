@@ -37,9 +37,10 @@ class PtyRun {
     // kernel counts that towards the child's peak RSS: a peak below this says nothing.
     long anon_kib_at_fork() const { return anon_kib_at_fork_; }
 
-    // Collects output until the program waits for a key: no byte for a while, and the process
-    // blocked in a read, poll or select.
-    PtyStep until_waiting();
+    // Collects output until the program waits for a key: no byte for quiet_ms, and the process
+    // blocked in a read, poll or select. The default is short, for timing many starts; a longer
+    // one leaves a loaded machine more time to pass the last bytes on.
+    PtyStep until_waiting(int quiet_ms = 10);
     void send(std::string_view keys);
     // Collects output until the program has exited and reaped it.
     PtyEnd until_exit();
