@@ -461,7 +461,7 @@ cchar_t TerminalKeys::Session::glyph_for(const Cell& cell) {
 
 // A run of cells of one row goes to ncurses in one call that copies them as they are: a mirror of
 // a cell grid needs none of the wrapping, cursor movement and control-character handling of
-// wadd_wch, which cost three times as much a cell. Neighbours alike (blanks, frame edges) share
+// wadd_wch, which cost twice as much a cell. Neighbours alike (blanks, frame edges) share
 // one conversion.
 void TerminalKeys::Session::draw_cells(int row, int first, int count, const Cell* cells) {
     std::array<cchar_t, SCREEN_COLUMNS> out;
