@@ -1,6 +1,7 @@
 #include "chooser/dir_search.hpp"
 
 #include <cstring>
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -14,32 +15,26 @@ bool matches_pattern(const char* pattern, const char* name) {
 }
 
 DirSearch::DirSearch(const char* directory, const char* pattern)
-    : dir_(opendir(directory)), pattern_(pattern) {}
+    : entries_(directory), pattern_(pattern) {}
 
-DirSearch::~DirSearch() {
-    if (dir_ != nullptr) {
-        closedir(dir_);
-    }
-}
+DirSearch::~DirSearch() = default;
 
 const char* DirSearch::next() {
-    if (dir_ == nullptr) {
-        return nullptr;
-    }
-    while (const dirent* entry = readdir(dir_)) {
-        if (!matches_pattern(pattern_, entry->d_name)) {
+    unsigned char type = DT_UNKNOWN;
+    while (const char* name = entries_.next(type)) {
+        if (!matches_pattern(pattern_, name)) {
             continue;
         }
-        if (entry->d_type == DT_REG) {
-            return entry->d_name;
+        if (type == DT_REG) {
+            return name;
         }
-        if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+        if (type != DT_LNK && type != DT_UNKNOWN) {
             continue;
         }
         // stat, never open: it follows a link to see what it leads to without touching a FIFO.
         struct stat st {};
-        if (fstatat(dirfd(dir_), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
-            return entry->d_name;
+        if (fstatat(entries_.fd(), name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+            return name;
         }
     }
     return nullptr;

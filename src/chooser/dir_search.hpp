@@ -1,7 +1,7 @@
 // The directory search the chooser lists from: "*.EXT" over the current directory.
 #pragma once
 
-#include <dirent.h>
+#include "chooser/dir_entries.hpp"
 
 // True when name fits a "*.EXT" pattern: its last dot is followed by EXT, ignoring case, as the
 // PC's wildcard search matched an 8.3 name's extension.
@@ -21,6 +21,6 @@ class DirSearch {
     const char* next();
 
   private:
-    DIR* dir_;
+    DirEntries entries_;
     const char* pattern_;
 };

@@ -4,6 +4,7 @@
 #include "console/key_decoder.hpp"
 
 #include <array>
+#include <bitset>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -190,158 +191,8 @@ TermKey xterm_function_key(int number) {
     return {key, BLOCK_MODIFIERS[block]};
 }
 
-} // namespace
-
-struct TerminalKeys::Session {
-    SCREEN* screen = nullptr;
-    bool active = false;
-    bool utf8 = false;
-    ColourMode colours = ColourMode::Mono;
-    int escape_delay = ESCAPE_DELAY_MS;
-
-    // The cells as the terminal now shows them, so a render sends only what changed.
-    std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> shown{};
-    bool shown_valid = false;
-    int cursor_state = -1; // unknown until first set
-
-    const char* set_shape = nullptr;   // terminfo Ss
-    const char* reset_shape = nullptr; // terminfo Se
-    bool shape_set = false;
-
-    KeyDecoder decoder;
-    std::array<Binding, 160> bindings{};
-    int binding_count = 0;
-
-    std::array<struct sigaction, std::size(TERMINATING_SIGNALS)> old_terminating{};
-    std::array<struct sigaction, std::size(CRASH_SIGNALS)> old_crash{};
-
-    void install_signal_handlers();
-    void remove_signal_handlers();
-    void set_up_colours();
-    void learn_keys();
-    void bind(int code, TermKey key);
-    std::optional<TermKey> translate(int code) const;
-    void render(Screen& model);
-    void show_notice();
-    void draw_cell(int column, int row, const Cell& cell);
-    void show_cursor(bool visible);
-    void resized(Screen& model);
-    bool input_gone() const;
-    void restore();
-};
-
-namespace {
-
-// The session whose terminal a crash must give back.
-TerminalKeys::Session* crashing_session = nullptr;
-
-void on_crash_signal(int sig) {
-    // Best effort: the program is in an unknown state, but a terminal left raw and hidden is
-    // worse than a second fault here, after which the default action (now in place) ends it.
-    if (crashing_session != nullptr) {
-        crashing_session->restore();
-    }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
-} // namespace
-
-void TerminalKeys::Session::install_signal_handlers() {
-    pending_signal = 0;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read cut short by the signal returns, and the loop sees the flag sooner.
-    action.sa_handler = on_terminating_signal;
-    for (std::size_t i = 0; i < std::size(TERMINATING_SIGNALS); ++i) {
-        sigaction(TERMINATING_SIGNALS[i], &action, &old_terminating[i]);
-    }
-    action.sa_handler = on_crash_signal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (std::size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) {
-        sigaction(CRASH_SIGNALS[i], &action, &old_crash[i]);
-    }
-}
-
-void TerminalKeys::Session::remove_signal_handlers() {
-    for (std::size_t i = 0; i < std::size(TERMINATING_SIGNALS); ++i) {
-        sigaction(TERMINATING_SIGNALS[i], &old_terminating[i], nullptr);
-    }
-    for (std::size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) {
-        sigaction(CRASH_SIGNALS[i], &old_crash[i], nullptr);
-    }
-}
-
-// The pairs are made once: 128 (every foreground on every background) where the terminal has
-// 16 colours, else 63 of the 64 dim ones (pair 0 is the terminal's own and cannot be changed
-// without use_default_colors, which would let its background show through the PC screen).
-void TerminalKeys::Session::set_up_colours() {
-    colours = ColourMode::Mono;
-    if (!has_colors() || start_color() != OK) {
-        return;
-    }
-    if (COLORS >= 16 && COLOR_PAIRS > 128) {
-        colours = ColourMode::Sixteen;
-        for (int bg = 0; bg < 8; ++bg) {
-            for (int fg = 0; fg < 16; ++fg) {
-                const short fg_colour = static_cast<short>(CURSES_COLOURS[fg & 7] + (fg & 8));
-                init_pair(static_cast<short>(1 + bg * 16 + fg), fg_colour, CURSES_COLOURS[bg]);
-            }
-        }
-    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-        colours = ColourMode::Eight;
-        for (int index = 1; index < 64; ++index) {
-            init_pair(static_cast<short>(index), CURSES_COLOURS[index % 8],
-                      CURSES_COLOURS[index / 8]);
-        }
-    }
-}
-
-void TerminalKeys::Session::bind(int code, TermKey key) {
-    if (code <= 0 || binding_count == static_cast<int>(bindings.size())) {
-        return;
-    }
-    bindings[binding_count++] = {code, key};
-}
-
-// What the function keys and the modified cursor keys mean differs between terminals (F13 is
-// Shift+F1 to xterm, Shift+F3 to the Linux console), so it is read from the sequences the
-// terminal description gives them, with the decoder that reads unknown sequences too.
-void TerminalKeys::Session::learn_keys() {
-    binding_count = 0;
-    for (int number = 1; number <= 63; ++number) {
-        char name[8];
-        std::snprintf(name, sizeof name, "kf%d", number);
-        const char* sequence = string_capability(name);
-        if (sequence == nullptr) {
-            continue;
-        }
-        bind(KEY_F(number), key_for_sequence(sequence).value_or(xterm_function_key(number)));
-    }
-    // ncurses' extended names for modified keys: "kLFT5" is Ctrl+Left; the digit is xterm's
-    // modifier parameter, and the bare name means Shift.
-    constexpr const char* BASES[] = {"kUP",  "kDN",  "kLFT", "kRIT", "kHOM",
-                                     "kEND", "kNXT", "kPRV", "kIC",  "kDC"};
-    constexpr const char* SUFFIXES[] = {"", "2", "3", "4", "5", "6", "7", "8"};
-    for (const char* base : BASES) {
-        for (const char* suffix : SUFFIXES) {
-            char name[12];
-            std::snprintf(name, sizeof name, "%s%s", base, suffix);
-            const char* sequence = string_capability(name);
-            if (sequence == nullptr) {
-                continue;
-            }
-            const auto key = key_for_sequence(sequence);
-            const int code = key_defined(sequence);
-            if (key && code > 0 && !translate(code)) {
-                bind(code, *key);
-            }
-        }
-    }
-}
-
-// The key behind a curses key code; nothing for codes with no PC key (mouse, keypad centre).
-std::optional<TermKey> TerminalKeys::Session::translate(int code) const {
+// The key behind one of curses' own key codes, the same on every terminal.
+std::optional<TermKey> standard_key(int code) {
     switch (code) {
     case KEY_UP:
         return TermKey{NamedKey::Up};
@@ -395,8 +246,179 @@ std::optional<TermKey> TerminalKeys::Session::translate(int code) const {
     case KEY_SDC:
         return TermKey{NamedKey::Delete, MOD_SHIFT};
     default:
-        break;
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+struct TerminalKeys::Session {
+    SCREEN* screen = nullptr;
+    bool active = false;
+    bool utf8 = false;
+    ColourMode colours = ColourMode::Mono;
+    int escape_delay = ESCAPE_DELAY_MS;
+
+    // The cells as the terminal now shows them, so a render sends only what changed.
+    std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> shown{};
+    bool shown_valid = false;
+    int cursor_state = -1;    // unknown until first set
+    bool cursor_hides = true; // false once curs_set(0) has failed: the terminal cannot hide it
+
+    const char* set_shape = nullptr;   // terminfo Ss
+    const char* reset_shape = nullptr; // terminfo Se
+    bool shape_set = false;
+
+    KeyDecoder decoder;
+    std::array<Binding, 160> bindings{};
+    int binding_count = 0;
+    bool keys_learned = false;
+    bool keypad_on = false;
+
+    std::bitset<129> pairs_made; // pair 0 is the terminal's own
+
+    std::array<struct sigaction, std::size(TERMINATING_SIGNALS)> old_terminating{};
+    std::array<struct sigaction, std::size(CRASH_SIGNALS)> old_crash{};
+
+    void install_signal_handlers();
+    void remove_signal_handlers();
+    void set_up_colours();
+    short made_pair(short pair);
+    void learn_keys();
+    void bind(int code, TermKey key);
+    std::optional<TermKey> bound_key(int code) const;
+    std::optional<TermKey> translate(int code);
+    void start_repaint();
+    void render(Screen& model);
+    void show_notice();
+    cchar_t glyph_for(const Cell& cell);
+    void draw_cells(int row, int first, int count, const Cell* cells);
+    void show_cursor(bool visible);
+    void resized(Screen& model);
+    bool input_gone() const;
+    void restore();
+};
+
+namespace {
+
+// The session whose terminal a crash must give back.
+TerminalKeys::Session* crashing_session = nullptr;
+
+void on_crash_signal(int sig) {
+    // Best effort: the program is in an unknown state, but a terminal left raw and hidden is
+    // worse than a second fault here, after which the default action (now in place) ends it.
+    if (crashing_session != nullptr) {
+        crashing_session->restore();
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+} // namespace
+
+void TerminalKeys::Session::install_signal_handlers() {
+    pending_signal = 0;
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read cut short by the signal returns, and the loop sees the flag sooner.
+    action.sa_handler = on_terminating_signal;
+    for (std::size_t i = 0; i < std::size(TERMINATING_SIGNALS); ++i) {
+        sigaction(TERMINATING_SIGNALS[i], &action, &old_terminating[i]);
+    }
+    action.sa_handler = on_crash_signal;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (std::size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) {
+        sigaction(CRASH_SIGNALS[i], &action, &old_crash[i]);
+    }
+}
+
+void TerminalKeys::Session::remove_signal_handlers() {
+    for (std::size_t i = 0; i < std::size(TERMINATING_SIGNALS); ++i) {
+        sigaction(TERMINATING_SIGNALS[i], &old_terminating[i], nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) {
+        sigaction(CRASH_SIGNALS[i], &old_crash[i], nullptr);
+    }
+}
+
+// Where the terminal has 16 colours a pair stands for every foreground on every background (128),
+// else for the 64 dim ones but pair 0, the terminal's own, which cannot be changed without
+// use_default_colors (that would let its background show through the PC screen). A pair is made
+// the first time a cell needs it: a screen uses a handful, and each init_pair costs ncurses as
+// much work as drawing a dozen cells.
+void TerminalKeys::Session::set_up_colours() {
+    colours = ColourMode::Mono;
+    if (!has_colors() || start_color() != OK) {
+        return;
+    }
+    if (COLORS >= 16 && COLOR_PAIRS > 128) {
+        colours = ColourMode::Sixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+        colours = ColourMode::Eight;
+    }
+}
+
+short TerminalKeys::Session::made_pair(short pair) {
+    if (pair == 0 || pairs_made[static_cast<std::size_t>(pair)]) {
+        return pair;
+    }
+    if (colours == ColourMode::Sixteen) {
+        const int fg = (pair - 1) % 16;
+        const int bg = (pair - 1) / 16;
+        init_pair(pair, static_cast<short>(CURSES_COLOURS[fg & 7] + (fg & 8)), CURSES_COLOURS[bg]);
+    } else {
+        init_pair(pair, CURSES_COLOURS[pair % 8], CURSES_COLOURS[pair / 8]);
+    }
+    pairs_made[static_cast<std::size_t>(pair)] = true;
+    return pair;
+}
+
+void TerminalKeys::Session::bind(int code, TermKey key) {
+    if (code <= 0 || binding_count == static_cast<int>(bindings.size())) {
+        return;
+    }
+    bindings[binding_count++] = {code, key};
+}
+
+// What the function keys and the modified cursor keys mean differs between terminals (F13 is
+// Shift+F1 to xterm, Shift+F3 to the Linux console), so it is read from the sequences the
+// terminal description gives them, with the decoder that reads unknown sequences too. Done when
+// the first such key arrives rather than at start-up, which it would slow by a tenth.
+void TerminalKeys::Session::learn_keys() {
+    keys_learned = true;
+    binding_count = 0;
+    for (int number = 1; number <= 63; ++number) {
+        char name[8];
+        std::snprintf(name, sizeof name, "kf%d", number);
+        const char* sequence = string_capability(name);
+        if (sequence == nullptr) {
+            continue;
+        }
+        bind(KEY_F(number), key_for_sequence(sequence).value_or(xterm_function_key(number)));
+    }
+    // ncurses' extended names for modified keys: "kLFT5" is Ctrl+Left; the digit is xterm's
+    // modifier parameter, and the bare name means Shift.
+    constexpr const char* BASES[] = {"kUP",  "kDN",  "kLFT", "kRIT", "kHOM",
+                                     "kEND", "kNXT", "kPRV", "kIC",  "kDC"};
+    constexpr const char* SUFFIXES[] = {"", "2", "3", "4", "5", "6", "7", "8"};
+    for (const char* base : BASES) {
+        for (const char* suffix : SUFFIXES) {
+            char name[12];
+            std::snprintf(name, sizeof name, "%s%s", base, suffix);
+            const char* sequence = string_capability(name);
+            if (sequence == nullptr) {
+                continue;
+            }
+            const auto key = key_for_sequence(sequence);
+            const int code = key_defined(sequence);
+            if (key && code > 0 && !standard_key(code) && !bound_key(code)) {
+                bind(code, *key);
+            }
+        }
+    }
+}
+
+std::optional<TermKey> TerminalKeys::Session::bound_key(int code) const {
     for (int i = 0; i < binding_count; ++i) {
         if (bindings[i].code == code) {
             return bindings[i].key;
@@ -405,7 +427,18 @@ std::optional<TermKey> TerminalKeys::Session::translate(int code) const {
     return std::nullopt;
 }
 
-void TerminalKeys::Session::draw_cell(int column, int row, const Cell& cell) {
+// The key behind a curses key code; nothing for codes with no PC key (mouse, keypad centre).
+std::optional<TermKey> TerminalKeys::Session::translate(int code) {
+    if (const auto key = standard_key(code)) {
+        return key;
+    }
+    if (!keys_learned) {
+        learn_keys();
+    }
+    return bound_key(code);
+}
+
+cchar_t TerminalKeys::Session::glyph_for(const Cell& cell) {
     const CellLook look = look_for(cell.attr, colours);
     wchar_t text[CCHARW_MAX + 1] = {L' ', L'\0'};
     attr_t attrs = look.attrs;
@@ -422,15 +455,28 @@ void TerminalKeys::Session::draw_cell(int column, int row, const Cell& cell) {
         }
     }
     cchar_t out;
-    setcchar(&out, text, attrs, look.pair, nullptr);
-    // The bottom-right cell of an 80x25 terminal reports ERR (the cursor cannot move past it)
-    // though the glyph is drawn.
-    mvwadd_wch(stdscr, row - 1, column - 1, &out);
+    setcchar(&out, text, attrs, made_pair(look.pair), nullptr);
+    return out;
+}
+
+// A run of cells of one row goes to ncurses in one call that copies them as they are: a mirror of
+// a cell grid needs none of the wrapping, cursor movement and control-character handling of
+// wadd_wch, which cost twice as much a cell. Neighbours alike (blanks, frame edges) share
+// one conversion.
+void TerminalKeys::Session::draw_cells(int row, int first, int count, const Cell* cells) {
+    std::array<cchar_t, SCREEN_COLUMNS> out;
+    for (int i = 0; i < count; ++i) {
+        out[i] = i > 0 && cells[i] == cells[i - 1] ? out[i - 1] : glyph_for(cells[i]);
+    }
+    mvwadd_wchnstr(stdscr, row - 1, first - 1, out.data(), count);
 }
 
 void TerminalKeys::Session::show_cursor(bool visible) {
     if (cursor_state != static_cast<int>(visible)) {
-        curs_set(visible ? 1 : 0);
+        const int was = curs_set(visible ? 1 : 0);
+        if (!visible) {
+            cursor_hides = was != ERR;
+        }
         cursor_state = visible ? 1 : 0;
     }
 }
@@ -458,29 +504,62 @@ void TerminalKeys::Session::show_notice() {
     shown_valid = false; // the screen comes back whole once the window is large enough
 }
 
+// A window the PC screen's size is first filled with the PC's blank, which werase does at a
+// fraction of the cost of drawing 2000 cells, so that only the cells that differ from it are
+// drawn. A larger window keeps the terminal's own colours beyond the PC screen: there a plain
+// erase comes first and every cell is drawn.
+void TerminalKeys::Session::start_repaint() {
+    if (LINES != SCREEN_ROWS || COLS != SCREEN_COLUMNS) {
+        werase(stdscr);
+        return;
+    }
+    const Cell blank{' ', ATTR_NORMAL};
+    const cchar_t pc_blank = glyph_for(blank);
+    cchar_t plain_blank;
+    setcchar(&plain_blank, L" ", A_NORMAL, 0, nullptr);
+    wbkgrndset(stdscr, &pc_blank);
+    werase(stdscr);
+    // Back to the plain background and attributes: ncurses merges both into every cell drawn.
+    wbkgrndset(stdscr, &plain_blank);
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    shown.fill(blank);
+    shown_valid = true;
+}
+
 void TerminalKeys::Session::render(Screen& model) {
     if (LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS) {
         show_notice();
     } else {
         if (!shown_valid) {
-            werase(stdscr); // a larger window keeps the terminal's colours beyond the PC screen
+            start_repaint();
         }
         for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-                const Cell& cell = model.at(column, row);
-                Cell& shown_cell = shown[(row - 1) * SCREEN_COLUMNS + (column - 1)];
-                if (!shown_valid || shown_cell != cell) {
-                    draw_cell(column, row, cell);
-                    shown_cell = cell;
+            const Cell* cells = &model.at(1, row);
+            Cell* shown_row = &shown[static_cast<std::size_t>(row - 1) * SCREEN_COLUMNS];
+            for (int column = 0; column < SCREEN_COLUMNS;) {
+                if (shown_valid && shown_row[column] == cells[column]) {
+                    ++column;
+                    continue;
                 }
+                const int first = column;
+                while (column < SCREEN_COLUMNS &&
+                       (!shown_valid || shown_row[column] != cells[column])) {
+                    shown_row[column] = cells[column];
+                    ++column;
+                }
+                draw_cells(row, first + 1, column - first, cells + first);
             }
         }
         shown_valid = true;
         const bool visible = model.cursor_shape != CURSOR_HIDDEN;
-        if (visible) {
+        show_cursor(visible);
+        // A hidden cursor may stay wherever the update leaves it: moving it costs bytes for
+        // nothing anyone sees. A terminal that cannot hide it shows it where the PC's would be.
+        const bool seen = visible || !cursor_hides;
+        leaveok(stdscr, seen ? FALSE : TRUE);
+        if (seen) {
             wmove(stdscr, model.row - 1, model.column - 1);
         }
-        show_cursor(visible);
     }
     wnoutrefresh(stdscr);
     doupdate();
@@ -582,10 +661,8 @@ bool TerminalKeys::start() {
     raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys, not signals or flow control
     nonl(); // Enter arrives as 13
     noecho();
-    keypad(stdscr, TRUE);
     s.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     s.set_up_colours();
-    s.learn_keys();
     s.set_shape = string_capability("Ss");
     s.reset_shape = string_capability("Se");
     s.active = true;
@@ -608,6 +685,13 @@ std::uint8_t TerminalKeys::read_key(Screen& screen) {
         return s.decoder.next_byte(); // the scan code after a 0: no wait, so nothing to draw
     }
     s.render(screen);
+    if (!s.keypad_on) {
+        // Turned on once the first screen is out: ncurses builds its table of key sequences
+        // then, a twentieth of the start's work, while the user reads the menu. Keys typed
+        // before are decoded all the same, as nothing is read until now.
+        keypad(stdscr, TRUE);
+        s.keypad_on = true;
+    }
     for (;;) {
         wtimeout(stdscr, s.decoder.needs_quiet() ? s.escape_delay : POLL_MS);
         wint_t ch = 0;

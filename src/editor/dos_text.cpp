@@ -1,63 +1,74 @@
 #include "editor/dos_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 constexpr char CTRL_Z = 0x1A;
-constexpr int TEXT_END = -1;
-constexpr int READ_ERROR = -2;
+
+// The first CR, LF or Ctrl-Z in [from, from + n), or from + n. memchr scans a line in a few
+// machine words, so a long line costs about what a short one does.
+const char* next_special(const char* from, std::size_t n) {
+    const char* end = from + n;
+    for (const char special : {'\n', '\r', CTRL_Z}) {
+        if (const void* hit = std::memchr(from, special, static_cast<std::size_t>(end - from))) {
+            end = static_cast<const char*>(hit);
+        }
+    }
+    return end;
+}
 
 } // namespace
 
-int DosTextReader::next_byte() {
+DosTextReader::Fill DosTextReader::fill() {
     for (;;) {
-        if (ended_) {
-            return TEXT_END;
-        }
-        if (pos_ == len_) {
-            ssize_t got = ::read(fd_, block_.data(), block_.size());
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                ended_ = true;
-                return READ_ERROR;
-            }
-            if (got == 0) {
-                ended_ = true;
-                return TEXT_END;
-            }
-            pos_ = 0;
-            len_ = static_cast<std::size_t>(got);
-        }
-        const char byte = block_[pos_++];
-        if (byte == '\r') {
+        const ssize_t got = ::read(fd_, block_.data(), block_.size());
+        if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (byte == CTRL_Z) {
+        if (got <= 0) {
             ended_ = true;
-            return TEXT_END;
+            return got < 0 ? Fill::Error : Fill::End;
         }
-        return static_cast<unsigned char>(byte);
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(got);
+        return Fill::Data;
     }
 }
 
 bool DosTextReader::read_line(char* line, std::size_t size) {
     std::size_t count = 0;
-    while (count + 1 < size) {
-        const int byte = next_byte();
-        if (byte == READ_ERROR) {
-            return false;
+    // Each turn copies the bytes up to the next CR, LF or Ctrl-Z in one go, then deals with it.
+    while (count + 1 < size && !ended_) {
+        if (pos_ == len_) {
+            const Fill got = fill();
+            if (got == Fill::Error) {
+                return false;
+            }
+            if (got == Fill::End) {
+                break;
+            }
         }
-        if (byte == TEXT_END) {
+        const char* from = block_.data() + pos_;
+        const std::size_t room = std::min(len_ - pos_, size - 1 - count);
+        const std::size_t run = static_cast<std::size_t>(next_special(from, room) - from);
+        std::memcpy(line + count, from, run);
+        count += run;
+        pos_ += run;
+        if (run == room) {
+            continue;
+        }
+        const char byte = block_[pos_++];
+        if (byte == CTRL_Z) {
+            ended_ = true;
+        } else if (byte == '\n') {
+            line[count++] = '\n';
             break;
         }
-        line[count++] = static_cast<char>(byte);
-        if (byte == '\n') {
-            break;
-        }
+        // A CR is dropped wherever it stands.
     }
     line[count] = '\0';
     return count > 0;

@@ -18,7 +18,8 @@ class DosTextReader {
     bool read_line(char* line, std::size_t size);
 
   private:
-    int next_byte(); // the next byte of the text, CR dropped; -1 at its end; -2 on a read error
+    enum class Fill { Data, End, Error };
+    Fill fill(); // the next block of the file into block_
 
     int fd_;
     std::array<char, 4096> block_{};

@@ -1,0 +1,43 @@
+// What every figure's measurement is given, and the figures themselves.
+#pragma once
+
+#include "pty_run.hpp"
+#include "table.hpp"
+
+#include <string>
+#include <vector>
+
+struct BenchConfig {
+    bool quick = false; // each measurement once, small fixtures: keeps the benchmarks working
+    int warmup = 3;
+    int rounds = 21;      // samples kept of each side, interleaved with the reference's
+    std::string work;     // a fresh directory for this run's fixtures, removed at the end
+    std::string fixtures; // fixtures kept between runs (the large directory)
+    std::string zibedit, floor, road; // the programs
+    std::string kept_instructions;    // bench/instructions.txt
+    bool record = false;              // write this run's instruction count there
+    std::string commit;               // the commit measured, for the record
+};
+
+// A fresh, empty directory under config.work.
+std::string fresh_directory(const BenchConfig& config, const std::string& name);
+
+double median(std::vector<double> values);
+// The middle half of the samples, as "q1-q3" with the given decimals: how noisy a median is.
+std::string quartiles(std::vector<double> values, int decimals);
+double ms_between(Clock::time_point from, Clock::time_point to);
+
+// Runs a and b in turn, warm-up rounds first; each is told whether its sample is kept.
+template <typename A, typename B> void interleave(const BenchConfig& config, A&& a, B&& b) {
+    for (int i = 0; i < config.warmup + config.rounds; ++i) {
+        const bool keep = i >= config.warmup;
+        a(keep);
+        b(keep);
+    }
+}
+
+void terminal_figures(const BenchConfig& config, Table& table);
+void redraw_figures(const BenchConfig& config, Table& table);
+void chooser_figure(const BenchConfig& config, Table& table);
+void loader_figures(const BenchConfig& config, Table& table);
+void road_figures(const BenchConfig& config, Table& table);

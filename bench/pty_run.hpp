@@ -1,0 +1,55 @@
+// A program run on a pseudo-terminal of its own, 80x25, TERM=xterm-256color, LANG=C.UTF-8: the
+// bytes it writes, when it writes them, and what wait4 says about it at the end.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+using Clock = std::chrono::steady_clock;
+
+// What the program wrote from one key (or from its start) until it waited for the next one.
+struct PtyStep {
+    std::string bytes;
+    Clock::time_point last_byte{}; // when the last of them arrived
+};
+
+struct PtyEnd {
+    int status = -1;   // as waitpid reports it
+    double cpu_ms = 0; // user + system
+    long minor_faults = 0;
+    long peak_rss_kib = 0; // ru_maxrss
+    std::string bytes;     // written after the last key, up to the exit
+};
+
+class PtyRun {
+  public:
+    // Starts program (no arguments) in directory. The time just before the fork is started().
+    PtyRun(const std::string& program, const std::string& directory);
+    ~PtyRun();
+    PtyRun(const PtyRun&) = delete;
+    PtyRun& operator=(const PtyRun&) = delete;
+
+    Clock::time_point started() const { return started_; }
+    // The forked child holds a copy of this process's anonymous memory until it execs, and the
+    // kernel counts that towards the child's peak RSS: a peak below this says nothing.
+    long anon_kib_at_fork() const { return anon_kib_at_fork_; }
+
+    // Collects output until the program waits for a key: no byte for quiet_ms, and the process
+    // blocked in a read, poll or select. The default is short, for timing many starts; a longer
+    // one leaves a loaded machine more time to pass the last bytes on.
+    PtyStep until_waiting(int quiet_ms = 10);
+    void send(std::string_view keys);
+    // Collects output until the program has exited and reaped it.
+    PtyEnd until_exit();
+
+  private:
+    bool waiting_for_input() const;
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    Clock::time_point started_;
+    long anon_kib_at_fork_ = 0;
+};

@@ -1,0 +1,33 @@
+// The entries of one directory, in the directory's own order, read without the heap: the
+// chooser runs after start-up, where the program allocates nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+class DirEntries {
+  public:
+    explicit DirEntries(const char* directory);
+    ~DirEntries();
+    DirEntries(const DirEntries&) = delete;
+    DirEntries& operator=(const DirEntries&) = delete;
+
+    // The next entry's name ("." and ".." too) and its d_type (DT_UNKNOWN where the file system
+    // does not tell), or nullptr at the end, on a read error, or when the directory could not be
+    // opened. The name stays valid until the next call.
+    const char* next(unsigned char& type);
+
+    // The open directory, for looking entries up relative to it; -1 when it could not be opened.
+    int fd() const;
+
+  private:
+#if defined(__linux__) && defined(__GLIBC__)
+    // getdents64 into a buffer of our own, of the size glibc's readdir takes from the heap.
+    int fd_;
+    alignas(8) std::array<char, 32768> block_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+#else
+    void* dir_; // a DIR*, from opendir: elsewhere readdir is the only portable way
+#endif
+};
