@@ -39,8 +39,8 @@ bool road_saved(const std::string& directory) {
     int kept = 0;
     for (const RoadFile& file : ROAD_FILES) {
         const std::string text = file_text(directory + "/" + file.name);
-        saved += text == ROAD_SAVED;
-        kept += text == file.bytes;
+        saved += text == ROAD_SAVED ? 1 : 0;
+        kept += text == file.bytes ? 1 : 0;
     }
     return saved == 1 && kept == 1;
 }

@@ -556,7 +556,7 @@ void TerminalKeys::Session::render(Screen& model) {
         // A hidden cursor may stay wherever the update leaves it: moving it costs bytes for
         // nothing anyone sees. A terminal that cannot hide it shows it where the PC's would be.
         const bool seen = visible || !cursor_hides;
-        leaveok(stdscr, seen ? FALSE : TRUE);
+        leaveok(stdscr, !seen);
         if (seen) {
             wmove(stdscr, model.row - 1, model.column - 1);
         }
