@@ -43,4 +43,16 @@ for signal in TERM:143 HUP:129; do
     done
 done
 
+# The terminal itself going away (its hangup, not a kill from outside), with changes unsaved
+# and with a new line half typed: the program ends and leaves the directory as it was.
+ended() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
+for screen in at_save_prompt in_new_line; do
+    what="terminal closed $screen"
+    $screen || e2e_fail "$what: reached" "the screen did not show"
+    pid=$(e2e_pid)
+    e2e_tmux kill-server
+    e2e_check "$what: the program ends" e2e_wait_until ended "$pid"
+    e2e_expect "$what: no file changed, none left behind" "$BEFORE" "$(dir_state)"
+done
+
 e2e_finish
