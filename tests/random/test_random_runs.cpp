@@ -12,17 +12,47 @@
 #include "random/random_keys.hpp"
 #include "support/temp_dir.hpp"
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
 
+// Present when a sanitizer is linked in.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace {
 
 constexpr std::size_t MAX_RANDOM_KEYS = 120;
 constexpr const char* TEMP_PREFIX = ".zibedit-";
+
+// The run under way, for a crash to name before the process goes: a sanitizer's report or a
+// failed assertion ends the process before any test output.
+volatile std::uint64_t current_seed = 0;
+
+void say_current_seed() {
+    char text[64] = "\ncrashed in the run with seed ";
+    std::size_t length = std::strlen(text);
+    char digits[24];
+    std::size_t count = 0;
+    for (std::uint64_t seed = current_seed; count == 0 || seed != 0; seed /= 10) {
+        digits[count++] = static_cast<char>('0' + seed % 10);
+    }
+    while (count > 0) {
+        text[length++] = digits[--count];
+    }
+    text[length++] = '\n';
+    (void)!write(STDERR_FILENO, text, length);
+}
+
+void on_crash_signal(int sig) {
+    say_current_seed();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
 
 std::uint64_t from_environment(const char* name, std::uint64_t fallback) {
     const char* value = std::getenv(name);
@@ -127,10 +157,17 @@ std::string run_once(std::uint64_t seed, Tally& tally) {
 TEST(RandomRuns, EndCleanlyAndLeaveEveryFileWholeOrSaved) {
     const std::uint64_t first_seed = from_environment("ZIB_SEED", 1);
     const std::uint64_t runs = from_environment("ZIB_RUNS", 3000);
+    if (__sanitizer_set_death_callback != nullptr) {
+        __sanitizer_set_death_callback(say_current_seed);
+    }
+    for (const int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
+        std::signal(sig, on_crash_signal);
+    }
     Tally tally;
     int failures = 0;
     for (std::uint64_t i = 0; i < runs && failures < 5; ++i) {
         const std::uint64_t seed = first_seed + i;
+        current_seed = seed;
         ++tally.runs;
         const std::string failure = run_once(seed, tally);
         if (!failure.empty()) {
