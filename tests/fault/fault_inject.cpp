@@ -51,11 +51,11 @@ int errno_named(std::string_view name) {
 Fault& fault() {
     static Fault f = [] {
         Fault parsed;
-        const char* spec = std::getenv("ZIB_FAULT");
-        if (spec == nullptr) {
+        const char* setting = std::getenv("ZIB_FAULT");
+        if (setting == nullptr) {
             return parsed;
         }
-        const std::string_view text = spec;
+        const std::string_view text = setting;
         const auto colon = text.find(':');
         const std::string_view call = text.substr(0, colon);
         const std::string_view what = colon == std::string_view::npos ? "" : text.substr(colon + 1);
