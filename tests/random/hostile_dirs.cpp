@@ -104,6 +104,8 @@ void not_files(std::mt19937_64&) {
         throw std::runtime_error("cannot make the special entries");
     }
     put("real-target.dat", lines(5, "R"));
+    put("READONLY.XJB", lines(2, "RO"));
+    chmod("READONLY.XJB", 0444);
 }
 
 void defaults_lengths(std::mt19937_64&) {

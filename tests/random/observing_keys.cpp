@@ -39,7 +39,9 @@ std::uint8_t ObservingKeys::read_key(Screen& screen) {
     // the name moves them; and C by the answer, as a CR in the name prints over "Change".
     if (find_row(screen, "Y)es A)bort C)hange Name:") != 0) {
         sights_.save_prompt = true;
-        if ((key == 'C' || key == 'c') && find_row(screen, ", PRESS A KEY") == 0) {
+        const bool failure_shown = find_row(screen, ", PRESS A KEY") != 0;
+        sights_.save_failed |= failure_shown;
+        if ((key == 'C' || key == 'c') && !failure_shown) {
             sights_.change_name = true;
         }
     }

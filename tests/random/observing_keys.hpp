@@ -20,6 +20,7 @@ struct RunSights {
     bool editor = false;
     bool save_prompt = false;
     bool change_name = false; // the save prompt's C was answered
+    bool save_failed = false; // a save was refused or failed, and said so
     // The lines of the list at the edit screen's last prompt, as stored in their slots.
     std::optional<std::vector<std::string>> last_drawn_list;
 };

@@ -1,7 +1,8 @@
-// Whole runs of the program on random keys over hostile directories. Each run must end; every
-// entry of the directory afterwards must be as it was, or be the one file the run saved, holding
-// exactly the list as last drawn with CR LF line ends; no temporary file may be left. Out-of-bounds
-// steps are for the sanitizers and the checks at every key read.
+// Whole runs of the program on random keys over hostile directories, with a fault injected into
+// the saves of some of them. Each run must end; every entry of the directory afterwards must be
+// as it was, or be the one file the run saved, holding exactly the list as last drawn with CR LF
+// line ends; no temporary file may be left. Out-of-bounds steps are for the sanitizers and the
+// checks at every key read.
 //
 // ZIB_SEED (default 1) and ZIB_RUNS (default 3000) choose the runs: run i has seed ZIB_SEED + i,
 // so a failing seed replays alone with ZIB_SEED=that ZIB_RUNS=1.
@@ -10,6 +11,7 @@
 #include "random/hostile_dirs.hpp"
 #include "random/observing_keys.hpp"
 #include "random/random_keys.hpp"
+#include "random/save_faults.hpp"
 #include "support/temp_dir.hpp"
 
 #include <csignal>
@@ -77,7 +79,8 @@ std::string saved_bytes(const std::vector<std::string>& list) {
 }
 
 struct Tally {
-    int runs = 0, ended_inside = 0, chooser = 0, editor = 0, save_prompt = 0, saved = 0;
+    int runs = 0, ended_inside = 0, chooser = 0, editor = 0, save_prompt = 0, save_failed = 0,
+        saved = 0;
 };
 
 // The name whose file a save of the chosen entry writes: the entry itself, or where its link
@@ -97,25 +100,32 @@ std::string run_once(std::uint64_t seed, Tally& tally) {
     dir_kind.build(rng);
     const DiskSnapshot before = snapshot_directory();
     const std::string keys = random_keys(rng, MAX_RANDOM_KEYS);
+    const char* fault = arm_random_save_fault(rng);
 
     auto state = std::make_unique<EditState>();
     ObservingKeys source(keys + closing_keys(), *state);
     Console con(source);
-    const std::string where =
-        std::string("in ") + dir_kind.name + " with keys \"" + printable_keys(keys) + "\": ";
+    const std::string where = std::string("in ") + dir_kind.name + ", " + fault + ", with keys \"" +
+                              printable_keys(keys) + "\": ";
+    std::string failure;
     try {
         main_menu(con, *state);
     } catch (const ProgramEnd&) {
         ++tally.ended_inside;
     } catch (const ScriptExhausted&) {
-        return where + "the run did not end";
+        failure = "the run did not end";
     } catch (const InvariantBroken& broken) {
-        return where + broken.what();
+        failure = broken.what();
+    }
+    disarm_save_faults();
+    if (!failure.empty()) {
+        return where + failure;
     }
     const RunSights& sights = source.sights();
     tally.chooser += sights.chooser;
     tally.editor += sights.editor;
     tally.save_prompt += sights.save_prompt;
+    tally.save_failed += sights.save_failed;
 
     const DiskSnapshot after = snapshot_directory();
     for (const auto& [name, entry] : before) {
@@ -178,9 +188,11 @@ TEST(RandomRuns, EndCleanlyAndLeaveEveryFileWholeOrSaved) {
         }
     }
     std::printf("%d runs from seed %llu: %d reached the chooser, %d the editor, %d the save "
-                "prompt, %d saved a file, %d ended inside the chooser\n",
+                "prompt, %d saw a save refused or failing, %d saved a file, %d ended inside the "
+                "chooser\n",
                 tally.runs, static_cast<unsigned long long>(first_seed), tally.chooser,
-                tally.editor, tally.save_prompt, tally.saved, tally.ended_inside);
+                tally.editor, tally.save_prompt, tally.save_failed, tally.saved,
+                tally.ended_inside);
 }
 
 } // namespace
