@@ -15,7 +15,9 @@ struct LineCase {
     int column;        // cursor column afterwards
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LineGet : public testing::TestWithParam<LineCase> {};
 

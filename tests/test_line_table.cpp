@@ -65,7 +65,9 @@ struct FileCase {
     std::string saved; // what writing the loaded list back gives
 };
 
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadAndWrite : public testing::TestWithParam<FileCase> {};
 

@@ -89,7 +89,7 @@ TEST(MainMenu, OtherKeysChangeNothing) {
     // Letters, Enter, Ctrl-C, F1 (0, 0x3B), Up (0, 0x48), 0, 5 and 9.
     const ProgramRun run = run_program(std::string("aZ\r\x03\0\x3b\0\x48"
                                                    "059 ",
-                                                   13));
+                                                   12));
     ASSERT_FALSE(run.ended);
     EXPECT_EQ(screen_picture(run.screen), MENU_PICTURE);
     EXPECT_EQ(attr_picture(run.screen), MENU_ATTRS);

@@ -9,7 +9,9 @@ struct NumberCase {
     int value;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class NumberRule : public testing::TestWithParam<NumberCase> {};
 

@@ -119,6 +119,23 @@ TEST_F(SavePrompt, KeepsPermissionsAndWritesThroughASymbolicLink) {
               "target.dat");
 }
 
+TEST_F(SavePrompt, FollowsAChainOfLinksToTheFileAtItsEndEvenWhenThatIsMissing) {
+    std::filesystem::create_directories(dir.path() / "a" / "b");
+    ASSERT_EQ(symlink("a/first.lnk", "chain.xjb"), 0);
+    ASSERT_EQ(symlink("b/second.lnk", "a/first.lnk"), 0);
+    ASSERT_EQ(symlink("../new.dat", "a/b/second.lnk"), 0); // leads to a/new.dat, not there yet
+    run("cchain.xjb\r");
+    EXPECT_EQ(dir.read("a/new.dat"), SAVED);
+    for (const char* link : {"chain.xjb", "a/first.lnk", "a/b/second.lnk"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / link)) << link;
+    }
+    ASSERT_EQ(symlink("loop2.xjb", "loop1.xjb"), 0);
+    ASSERT_EQ(symlink("loop1.xjb", "loop2.xjb"), 0);
+    const ProgramRun looped = run("cloop1.xjb\r");
+    EXPECT_TRUE(row_has(looped.screen, 20, "CANNOT SAVE 'loop1.xjb': TOO MANY LINKS"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "loop1.xjb"));
+}
+
 std::string error_row(const std::string& name, const std::string& reason) {
     return pad(10) + " CANNOT SAVE '" + name + "': " + reason + ", PRESS A KEY";
 }

@@ -25,7 +25,9 @@ struct CursorCase {
     int col, row;
 };
 
-void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CursorMoves : public testing::TestWithParam<CursorCase> {};
 

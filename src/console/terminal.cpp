@@ -431,7 +431,7 @@ void TerminalKeys::Session::draw_cell(int column, int row, const Cell& cell) {
 void TerminalKeys::Session::show_cursor(bool visible) {
     if (cursor_state != static_cast<int>(visible)) {
         curs_set(visible ? 1 : 0);
-        cursor_state = visible;
+        cursor_state = visible ? 1 : 0;
     }
 }
 

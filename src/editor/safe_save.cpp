@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* TEMP_NAME = ".zibedit-XXXXXX";
+// As many links as the kernel itself follows before it gives up with ELOOP.
+constexpr int MAX_LINK_HOPS = 40;
 
 SaveResult failed(const char* reason) {
     return {false, reason};
@@ -47,37 +49,39 @@ ssize_t posix_write(int fd, const void* data, std::size_t size) {
     return ::write(fd, data, size);
 }
 
-// The file a save really replaces: the target itself, or the file its symbolic link leads to.
-// A link that leads nowhere yet names the file to create.
+// The file a save really replaces: the target itself, or the file at the end of its chain of
+// symbolic links, even when that file does not exist yet. Each link is read relative to its own
+// directory, so every link in the chain stays a link.
 bool resolve_target(const char* name, char (&path)[PATH_MAX]) {
-    struct stat st {};
-    if (lstat(name, &st) != 0 || !S_ISLNK(st.st_mode)) {
-        if (std::strlen(name) >= sizeof path) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        std::strcpy(path, name);
-        return true;
-    }
-    if (realpath(name, path) != nullptr) {
-        return true;
-    }
-    // A dangling link: follow it one step, relative to the link's own directory.
-    char link[PATH_MAX];
-    const ssize_t n = readlink(name, link, sizeof link - 1);
-    if (n < 0) {
-        return false;
-    }
-    link[n] = '\0';
-    const char* slash = std::strrchr(name, '/');
-    const int dir_length =
-        (link[0] == '/' || slash == nullptr) ? 0 : static_cast<int>(slash - name + 1);
-    const int written = std::snprintf(path, sizeof path, "%.*s%s", dir_length, name, link);
-    if (written < 0 || written >= static_cast<int>(sizeof path)) {
+    if (std::strlen(name) >= sizeof path) {
         errno = ENAMETOOLONG;
         return false;
     }
-    return true;
+    std::strcpy(path, name);
+    for (int hops = 0; hops < MAX_LINK_HOPS; ++hops) {
+        struct stat st {};
+        if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = readlink(path, link, sizeof link - 1);
+        if (n < 0) {
+            return false;
+        }
+        link[n] = '\0';
+        const char* slash = std::strrchr(path, '/');
+        const int dir_length =
+            (link[0] == '/' || slash == nullptr) ? 0 : static_cast<int>(slash - path + 1);
+        char next[PATH_MAX];
+        const int written = std::snprintf(next, sizeof next, "%.*s%s", dir_length, path, link);
+        if (written < 0 || written >= static_cast<int>(sizeof next)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::strcpy(path, next);
+    }
+    errno = ELOOP;
+    return false;
 }
 
 // The temporary file's name: in the target's own directory, so the rename never crosses disks.
@@ -158,7 +162,9 @@ SaveResult save_list_file(const char* name, LineTable& table) {
     }
     const SaveCalls& calls = save_calls();
     if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-        (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid); // keep the group where we may
+        // Keep the group where we may; failing that the file is the saver's, like any new file.
+        const int group_kept = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        static_cast<void>(group_kept);
     }
     DosTextWriter out(fd, calls.write);
     write_list_file(table, out);

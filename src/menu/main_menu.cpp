@@ -35,6 +35,16 @@ constexpr int MENU_ROW_STEP = 2;
 constexpr int MENU_NUMBER_COLUMN = 26;
 constexpr int MENU_ITEM_COLUMN = 29;
 
+void draw_menu_column(Screen& screen, int column, std::uint8_t attr, const char* MenuItem::*text) {
+    screen_set_attr(screen, attr);
+    int row = MENU_FIRST_ROW;
+    for (const MenuItem& item : MENU_ITEMS) {
+        screen_goto(screen, column, row);
+        screen_print(screen, item.*text);
+        row += MENU_ROW_STEP;
+    }
+}
+
 void draw_title_screen(Screen& screen) {
     screen_cursor(screen, CURSOR_HIDDEN);
     screen_set_attr(screen, ATTR_NORMAL);
@@ -51,20 +61,9 @@ void draw_title_screen(Screen& screen) {
         screen_print(screen, line);
         ++row;
     }
-    screen_set_attr(screen, ATTR_ALERT);
-    row = MENU_FIRST_ROW;
-    for (const MenuItem& item : MENU_ITEMS) {
-        screen_goto(screen, MENU_NUMBER_COLUMN, row);
-        screen_print(screen, item.number_text);
-        row += MENU_ROW_STEP;
-    }
-    screen_set_attr(screen, ATTR_HIGHLIGHT);
-    row = MENU_FIRST_ROW;
-    for (const MenuItem& item : MENU_ITEMS) {
-        screen_goto(screen, MENU_ITEM_COLUMN, row);
-        screen_print(screen, item.item_text);
-        row += MENU_ROW_STEP;
-    }
+    // All the numbers first, then all the items.
+    draw_menu_column(screen, MENU_NUMBER_COLUMN, ATTR_ALERT, &MenuItem::number_text);
+    draw_menu_column(screen, MENU_ITEM_COLUMN, ATTR_HIGHLIGHT, &MenuItem::item_text);
     screen_set_attr(screen, ATTR_NORMAL);
 }
 
@@ -73,7 +72,7 @@ const MenuItem& read_menu_choice(Console& con) {
     for (;;) {
         const std::uint8_t key = key_get(con);
         if (key == PCKEY_ESCAPE) {
-            return MENU_ITEMS[3];
+            return MENU_ITEMS[3]; // Escape is "Return to ZIB"
         }
         for (const MenuItem& item : MENU_ITEMS) {
             if (key == static_cast<std::uint8_t>(item.key)) {
