@@ -47,7 +47,7 @@ void say_current_seed() {
         text[length++] = digits[--count];
     }
     text[length++] = '\n';
-    (void)!write(STDERR_FILENO, text, length);
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, text, length);
 }
 
 void on_crash_signal(int sig) {
@@ -122,10 +122,10 @@ std::string run_once(std::uint64_t seed, Tally& tally) {
         return where + failure;
     }
     const RunSights& sights = source.sights();
-    tally.chooser += sights.chooser;
-    tally.editor += sights.editor;
-    tally.save_prompt += sights.save_prompt;
-    tally.save_failed += sights.save_failed;
+    tally.chooser += sights.chooser ? 1 : 0;
+    tally.editor += sights.editor ? 1 : 0;
+    tally.save_prompt += sights.save_prompt ? 1 : 0;
+    tally.save_failed += sights.save_failed ? 1 : 0;
 
     const DiskSnapshot after = snapshot_directory();
     for (const auto& [name, entry] : before) {
