@@ -100,7 +100,8 @@ void not_files(std::mt19937_64&) {
     if (mkfifo("PIPE.XJB", 0644) != 0 || mkfifo("PIPE.DFT", 0644) != 0 ||
         mkdir("FOLDER.JBK", 0755) != 0 || mkdir("FOLDER.XJB", 0755) != 0 ||
         symlink("nowhere", "GONE.XJB") != 0 || symlink("FOLDER.JBK", "TOFOLDER.JBK") != 0 ||
-        symlink("PIPE.XJB", "TOPIPE.XJB") != 0 || symlink("real-target.dat", "LINK.DFT") != 0) {
+        symlink("PIPE.XJB", "TOPIPE.XJB") != 0 || symlink("real-target.dat", "LINK.DFT") != 0 ||
+        symlink("LINK.DFT", "CHAIN.DFT") != 0 || symlink("LOOP.XJB", "LOOP.XJB") != 0) {
         throw std::runtime_error("cannot make the special entries");
     }
     put("real-target.dat", lines(5, "R"));

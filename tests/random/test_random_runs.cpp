@@ -83,12 +83,18 @@ struct Tally {
         saved = 0;
 };
 
-// The name whose file a save of the chosen entry writes: the entry itself, or where its link
-// leads.
-std::string file_behind(const std::string& name) {
-    char target[4096];
-    const ssize_t n = readlink(name.c_str(), target, sizeof target);
-    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : name;
+// The name whose file a save of the chosen entry writes: the entry itself, or the end of its
+// chain of links (all of them within the directory here).
+std::string file_behind(std::string name) {
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[4096];
+        const ssize_t n = readlink(name.c_str(), target, sizeof target);
+        if (n <= 0) {
+            break;
+        }
+        name.assign(target, static_cast<std::size_t>(n));
+    }
+    return name;
 }
 
 // One run; returns what went wrong, or an empty text.
