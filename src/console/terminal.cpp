@@ -718,6 +718,10 @@ std::uint8_t TerminalKeys::read_key(Screen& screen) {
     }
 }
 
+int TerminalKeys::late_signal_exit_code() {
+    return pending_signal != 0 ? 128 + pending_signal : 0;
+}
+
 void TerminalKeys::finish() {
     if (!session_) {
         return;

@@ -27,6 +27,10 @@ class TerminalKeys : public KeySource {
     // Gives the user's terminal back: contents, cursor shape and input modes. Safe to call twice.
     void finish();
 
+    // 128 + the terminating signal that arrived while no key was awaited (during a save, which
+    // is let finish), or 0. The program then still ends as that signal asked.
+    static int late_signal_exit_code();
+
     // Everything that knows curses, in terminal.cpp; named here only so that its signal
     // handlers can reach the session they must restore.
     struct Session;

@@ -7,7 +7,7 @@
 #include <sys/types.h>
 
 // Reads only as far as asked, in small blocks, so the cost of a load is bounded by what is kept
-// rather than by the size of the file.
+// rather than by the size of the file (bytes the text mode drops, CRs, still have to be read).
 class DosTextReader {
   public:
     explicit DosTextReader(int fd) : fd_(fd) {}

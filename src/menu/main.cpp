@@ -25,6 +25,9 @@ int main() {
     } catch (const ProgramEnd& end) {
         exit_code = end.exit_code;
     }
+    if (exit_code == 0) {
+        exit_code = TerminalKeys::late_signal_exit_code();
+    }
     terminal.finish();
     return exit_code;
 }

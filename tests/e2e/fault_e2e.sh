@@ -111,8 +111,8 @@ ZIB_ENV=$(fault_env write:pause) to_save_prompt 2 0 NEW.LINE
 e2e_keys y
 e2e_wait_until test -e "$MARK"
 kill -TERM "$(e2e_pid)"
-e2e_check "SIGTERM in a save: the program ends, terminal restored" \
-    e2e_wait_for 'modes=same'
+e2e_check "SIGTERM in a save: the program ends with 128+15, terminal restored" \
+    e2e_wait_for 'exit=143 modes=same'
 file_is "SIGTERM in a save: the new list, whole" LIST.XJB "$NEW"
 e2e_expect "SIGTERM in a save: no temporary file" "" "$(temp_files)"
 
