@@ -3,7 +3,7 @@
 # colours, the hidden cursor, keys, every way out, and the terminal given back each time.
 # Usage: bash menu_e2e.sh PATH-TO-ZIBEDIT
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
     echo "usage: bash menu_e2e.sh PATH-TO-ZIBEDIT" >&2
     exit 2
 fi
