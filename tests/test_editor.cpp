@@ -73,6 +73,16 @@ TEST_F(ListEditor, LineCommandsAndWhatASaveThenWrites) {
         {"add_declined", "4\rn\r", false, ""},
         {"add_empty", "4\ry\r\r", false, ""},
         {"two_edits", "1\r1\r4\ry4\r3\r \r\r", true, "1\r\nB\r\n\r\n4\r\n"},
+        // A typed Ctrl-Z would end the file's text when it is read back: the line stops there.
+        {"ctrl_z_cuts_the_line",
+         "1\rab\x1a"
+         "cd\r\r",
+         true, "ab\r\nB\r\nC\r\n"},
+        {"ctrl_z_cuts_an_added_line",
+         "4\ryD\x1a"
+         "E\r\r",
+         true, "A\r\nB\r\nC\r\nD\r\n"},
+        {"ctrl_z_alone_changes_nothing", "2\r\x1a\r\r", false, ""},
         {"ctrl_j_typed", "1\ra\nb\r\r", true, "a\r\nb\r\nB\r\nC\r\n"},
     };
     for (const Case& c : cases) {
