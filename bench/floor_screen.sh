@@ -3,13 +3,15 @@
 # and colours, and the hidden cursor), as captured from an 80x25 tmux pane; else "different".
 # Usage: bash bench/floor_screen.sh ZIBEDIT FLOOR
 set -u
-server="zib-floor-$$"
 work=$(mktemp -d)
-trap 'tmux -L "$server" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'for s in ours floor; do tmux -L "zib-floor-$$-$s" kill-server >/dev/null 2>&1; done; rm -rf "$work"' EXIT
 
-# capture PROGRAM: the pane's screen with its colours, and the cursor flag, once the menu is up.
+# capture LABEL PROGRAM: the pane's screen with its colours, and the cursor flag, once the menu
+# is up. Each program gets a tmux server of its own: reusing one name right after kill-server
+# races with the old server's exit.
 capture() {
-    tmux -L "$server" kill-server >/dev/null 2>&1
+    local server="zib-floor-$$-$1"
+    shift
     tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
         "env LC_ALL=C.UTF-8 $1" || return 1
     local i shot last=""
@@ -26,6 +28,6 @@ capture() {
     return 1
 }
 
-ours=$(capture "$(realpath "$1")") || { echo "different"; exit 0; }
-floor=$(capture "$(realpath "$2")") || { echo "different"; exit 0; }
+ours=$(capture ours "$(realpath "$1")") || { echo "different"; exit 0; }
+floor=$(capture floor "$(realpath "$2")") || { echo "different"; exit 0; }
 if [ "$ours" = "$floor" ]; then echo "same"; else echo "different"; fi
