@@ -17,6 +17,11 @@ constexpr const char* CHOICE_TEXT = "Your Choice was: %s";
 constexpr const char* CONTINUE_TEXT = "Press Enter to Continue, ESCape to Abort";
 constexpr const char* BLANK_44 = "                                            ";
 
+// The prompt and the refusal that takes its place share row 22.
+constexpr int PROMPT_COLUMN = 20;
+constexpr int PROMPT_ROW = 22;
+constexpr int REFUSAL_COLUMN = 25;
+
 constexpr int LIST_FIRST_ROW = 5;
 constexpr int LIST_LAST_ROW = 19;
 constexpr int LIST_FIRST_NAME_COLUMN = 10;
@@ -73,9 +78,9 @@ void draw_listing(Screen& screen, EditState& state) {
 // Shows the refusal and waits for a key; Escape there ends the program.
 void refuse_choice(Console& con) {
     Screen& screen = con.screen;
-    screen_goto(screen, 20, 22);
+    screen_goto(screen, PROMPT_COLUMN, PROMPT_ROW);
     screen_print(screen, BLANK_44);
-    screen_goto(screen, 25, 22);
+    screen_goto(screen, REFUSAL_COLUMN, PROMPT_ROW);
     screen_cursor(screen, CURSOR_HIDDEN);
     screen_set_attr(screen, ATTR_TITLE);
     screen_print(screen, NOT_VALID_TEXT);
@@ -85,7 +90,7 @@ void refuse_choice(Console& con) {
     screen_set_attr(screen, ATTR_NORMAL);
     const std::uint8_t key = key_get(con);
     screen_cursor(screen, CURSOR_NORMAL);
-    screen_goto(screen, 25, 22);
+    screen_goto(screen, REFUSAL_COLUMN, PROMPT_ROW);
     screen_print(screen, BLANK_44);
     screen_goto(screen, 30, 23);
     screen_print(screen, BLANK_44);
@@ -98,7 +103,7 @@ void refuse_choice(Console& con) {
 // Reads choices until one names a listed file; false when the user aborted with Escape.
 bool read_choice(Console& con, EditState& state) {
     for (;;) {
-        screen_goto(con.screen, 20, 22);
+        screen_goto(con.screen, PROMPT_COLUMN, PROMPT_ROW);
         screen_set_attr(con.screen, ATTR_HIGHLIGHT);
         screen_print(con.screen, PROMPT_TEXT);
         screen_set_attr(con.screen, ATTR_NORMAL);

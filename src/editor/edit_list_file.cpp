@@ -41,7 +41,11 @@ constexpr std::size_t DEFAULTS_LINES = 5;
 
 constexpr int LIST_FIRST_ROW = 3;
 constexpr int LIST_COLUMN = 10;
+constexpr int PROMPT_COLUMN = 25;
 constexpr int PROMPT_ROW = 20;
+constexpr int HINT_ROW = 22; // the add hint, below the prompt
+// Where the prompt row is wiped after a refusal or before a replacement.
+constexpr int WIPE_COLUMN = 30;
 
 void draw_line(Screen& screen, int row, int number, const char* text) {
     screen_goto(screen, LIST_COLUMN, row);
@@ -73,7 +77,7 @@ void draw_edit_screen(Screen& screen, EditState& state) {
     state.line_count = static_cast<std::int16_t>(drawn);
 
     if (!defaults) {
-        screen_goto(screen, 25, 22);
+        screen_goto(screen, PROMPT_COLUMN, HINT_ROW);
         screen_print(screen, ADD_HINT_TEXT, state.line_count + 1);
         return;
     }
@@ -102,11 +106,11 @@ template <std::size_t M> void read_new_line(Console& con, LineBuffer<M>& input) 
 // Returns true when a line was added.
 bool refuse_or_add(Console& con, EditState& state) {
     Screen& screen = con.screen;
-    screen_goto(screen, 25, PROMPT_ROW);
+    screen_goto(screen, PROMPT_COLUMN, PROMPT_ROW);
     screen_print(screen, BLANK_57);
-    screen_goto(screen, 25, 22);
+    screen_goto(screen, PROMPT_COLUMN, HINT_ROW);
     screen_print(screen, BLANK_57);
-    screen_goto(screen, 25, PROMPT_ROW);
+    screen_goto(screen, PROMPT_COLUMN, PROMPT_ROW);
     screen_set_attr(screen, ATTR_ALERT);
     bool added = false;
     const bool full = static_cast<std::size_t>(state.line_count) >= LINE_TABLE_SIZE;
@@ -133,7 +137,7 @@ bool refuse_or_add(Console& con, EditState& state) {
             }
         }
     }
-    screen_goto(screen, 30, PROMPT_ROW);
+    screen_goto(screen, WIPE_COLUMN, PROMPT_ROW);
     screen_print(screen, BLANK_57);
     return added;
 }
@@ -146,7 +150,7 @@ bool replace_line(Console& con, EditState& state, int n) {
     screen_set_attr(screen, ATTR_HIGHLIGHT);
     screen_print(screen, BLANK_LINE_HINT_TEXT);
     screen_set_attr(screen, ATTR_NORMAL);
-    screen_goto(screen, 30, PROMPT_ROW);
+    screen_goto(screen, WIPE_COLUMN, PROMPT_ROW);
     screen_print(screen, BLANK_57);
     screen_goto(screen, 10, 18);
     screen_print(screen, OLD_LINE_TEXT, slot.data());
@@ -176,7 +180,7 @@ void edit_list_file(Console& con, EditState& state) {
     bool changed = false;
     for (;;) {
         draw_edit_screen(screen, state);
-        screen_goto(screen, 25, PROMPT_ROW);
+        screen_goto(screen, PROMPT_COLUMN, PROMPT_ROW);
         screen_print(screen, PROMPT_TEXT);
         screen_cursor(screen, CURSOR_NORMAL);
         LineBuffer<3> input;
