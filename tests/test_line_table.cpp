@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x1b[2J\xff\x80\r\n",
                  {"\x1b[2J\xff\x80\n"},
                  "\x1b[2J\xff\x80\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(LoadLines, ReadsOnlyTheBeginningOfAHugeLine) {
     TempDir dir;
