@@ -1,12 +1,20 @@
 // zibedit: a full-screen editor for the settings files of the ZIB backup program.
 
+#include "command_line.hpp"
 #include "console/terminal.hpp"
 #include "menu/main_menu.hpp"
 
+#include <cstddef>
 #include <cstdio>
+#include <span>
 #include <unistd.h>
 
-int main() {
+int main(int argc, char* argv[]) {
+    // --help and --version answer without a terminal, so a script or a package check can ask.
+    if (const auto status =
+            run_command_line(std::span<char* const>(argv, static_cast<std::size_t>(argc)))) {
+        return *status;
+    }
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
         return 1;
