@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build, as the README says, into a scratch folder; unpacks it
 # and runs the program from there; checks its fields and, where lintian is installed, that
-# lintian finds no error in it.   check_deb.sh BUILD_DIR VERSION
+# lintian finds no error in it.   check_deb.sh BUILD_DIR VERSION static|shared
+# The last word says how the build links the C++ runtime: static but for the sanitizer builds.
 set -uo pipefail
-build=$(realpath "$1") version=$2
+build=$(realpath "$1") version=$2 cxx_runtime=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 passed=0 failed=0
@@ -40,7 +41,11 @@ echo "Depends: $depends"
 for library in libc6 libncursesw6 libtinfo6; do
     check "depends on $library" eval '[[ ", $depends," == *", $library "* ]]'
 done
-check "no libstdc++ dependency: it is linked in" eval '[[ $depends != *libstdc++* ]]'
+if [ "$cxx_runtime" = static ]; then
+    check "no libstdc++ dependency: it is linked in" eval '[[ $depends != *libstdc++* ]]'
+else
+    check "depends on libstdc++6, linked as a shared library" eval '[[ $depends == *libstdc++6* ]]'
+fi
 
 dpkg-deb -x "$deb" "$scratch/root"
 check "installs /usr/bin/zibedit" test -x "$scratch/root/usr/bin/zibedit"
