@@ -1,4 +1,4 @@
-#include "editor/safe_save.hpp"
+#include "files/safe_save.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,7 +1,8 @@
 #include "editor/save_prompt.hpp"
 
 #include "console/keyboard.hpp"
-#include "editor/safe_save.hpp"
+#include "editor/save_error_text.hpp"
+#include "files/safe_save.hpp"
 
 namespace {
 
@@ -59,12 +60,12 @@ Answer read_answer(Console& con) {
 // Saves and reports a failure; true when the list is safely on disk.
 bool save_or_report(Console& con, EditState& state, const char* name) {
     const SaveResult result = save_list_file(name, state.line_table);
-    if (result.ok) {
+    if (result.ok()) {
         return true;
     }
     screen_goto(con.screen, 10, 20);
     screen_set_attr(con.screen, ATTR_ALERT);
-    screen_print(con.screen, SAVE_ERROR_TEXT, name, result.reason);
+    screen_print(con.screen, SAVE_ERROR_TEXT, name, save_error_text(result.error));
     screen_set_attr(con.screen, ATTR_NORMAL);
     key_get(con);
     return false;

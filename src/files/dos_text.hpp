@@ -38,7 +38,6 @@ class DosTextWriter {
 
     void put_text(const char* text);
     bool flush(); // false when any write failed; errno tells why
-    int error() const { return error_; }
 
   private:
     void put_byte(char byte);

@@ -1,6 +1,7 @@
-#include "editor/safe_save.hpp"
+#include "files/safe_save.hpp"
 
-#include "editor/line_table.hpp"
+#include "files/file_error.hpp"
+#include "files/list_file.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -17,32 +18,8 @@ constexpr const char* TEMP_NAME = ".zibedit-XXXXXX";
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int MAX_LINK_HOPS = 40;
 
-SaveResult failed(const char* reason) {
-    return {false, reason};
-}
-
-SaveResult failed_with(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return failed("THE DISK IS FULL");
-    case EACCES:
-    case EPERM:
-        return failed("PERMISSION DENIED");
-    case EROFS:
-        return failed("THE DISK IS READ-ONLY");
-    case ENOENT:
-    case ENOTDIR:
-        return failed("NO SUCH DIRECTORY");
-    case ENAMETOOLONG:
-        return failed("THE NAME IS TOO LONG");
-    case EISDIR:
-        return failed("IT IS A DIRECTORY");
-    case ELOOP:
-        return failed("TOO MANY LINKS");
-    default:
-        return failed("THE DISK REPORTED AN ERROR");
-    }
+SaveResult failed(SaveStep step, int error) {
+    return {error, step};
 }
 
 ssize_t posix_write(int fd, const void* data, std::size_t size) {
@@ -131,34 +108,34 @@ SaveCalls& save_calls() {
 SaveResult save_list_file(const char* name, LineTable& table) {
     char target[PATH_MAX];
     if (!resolve_target(name, target)) {
-        return failed_with(errno);
+        return failed(SaveStep::Resolve, errno);
     }
     struct stat st {};
     mode_t mode = new_file_mode();
     bool exists = false;
     if (stat(target, &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
-            return failed("IT IS A DIRECTORY");
+            return failed(SaveStep::Inspect, EISDIR);
         }
         if (!S_ISREG(st.st_mode)) {
-            return failed("IT IS NOT A REGULAR FILE");
+            return failed(SaveStep::Inspect, FILE_NOT_REGULAR);
         }
         if (!owner_may_write(st, target)) {
-            return failed("THE FILE IS READ-ONLY");
+            return failed(SaveStep::Inspect, FILE_READ_ONLY);
         }
         mode = st.st_mode & 07777;
         exists = true;
     } else if (errno != ENOENT) {
-        return failed_with(errno);
+        return failed(SaveStep::Inspect, errno);
     }
 
     char temp[PATH_MAX];
     if (!temp_name_for(target, temp)) {
-        return failed_with(ENAMETOOLONG);
+        return failed(SaveStep::Create, ENAMETOOLONG);
     }
     const int fd = mkostemp(temp, O_CLOEXEC);
     if (fd < 0) {
-        return failed_with(errno);
+        return failed(SaveStep::Create, errno);
     }
     const SaveCalls& calls = save_calls();
     if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
@@ -168,20 +145,22 @@ SaveResult save_list_file(const char* name, LineTable& table) {
     }
     DosTextWriter out(fd, calls.write);
     write_list_file(table, out);
-    int error = 0;
-    if (fchmod(fd, mode) != 0 || !out.flush() || calls.fsync(fd) != 0) {
-        error = errno;
+    SaveResult result{FILE_OK, SaveStep::Write};
+    if (fchmod(fd, mode) != 0 || !out.flush()) {
+        result = failed(SaveStep::Write, errno);
+    } else if (calls.fsync(fd) != 0) {
+        result = failed(SaveStep::Sync, errno);
     }
-    if (calls.close(fd) != 0 && error == 0) {
-        error = errno;
+    if (calls.close(fd) != 0 && result.ok()) {
+        result = failed(SaveStep::Close, errno);
     }
-    if (error == 0 && calls.rename(temp, target) != 0) {
-        error = errno;
+    if (result.ok() && calls.rename(temp, target) != 0) {
+        result = failed(SaveStep::Rename, errno);
     }
-    if (error != 0) {
+    if (!result.ok()) {
         unlink(temp);
-        return failed_with(error);
+        return result;
     }
     sync_directory_of(target);
-    return {true, ""};
+    return result;
 }

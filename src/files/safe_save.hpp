@@ -1,7 +1,7 @@
 // Writing the list to disk so that a failure never leaves a truncated or half-written file.
 #pragma once
 
-#include "editor/dos_text.hpp"
+#include "files/dos_text.hpp"
 #include "state/edit_state.hpp"
 
 #include <sys/types.h>
@@ -15,9 +15,21 @@ struct SaveCalls {
 };
 SaveCalls& save_calls();
 
+// The steps of a save, to tell where one failed.
+enum class SaveStep {
+    Resolve, // following the name's symbolic links to the file to replace
+    Inspect, // looking at that file: what it is, whether it may be written
+    Create,  // making the temporary file beside it
+    Write,
+    Sync,
+    Close,
+    Rename,
+};
+
 struct SaveResult {
-    bool ok;
-    const char* reason; // why it failed, in the program's own words; empty on success
+    int error;     // FILE_OK, or an errno value or FILE_ code (file_error.hpp)
+    SaveStep step; // where it failed
+    bool ok() const { return error == 0; }
 };
 
 // Writes the list to a new temporary file beside the target, flushes it to disk and renames it
