@@ -11,7 +11,7 @@ constexpr const char* OPEN_ERROR_TEXT = " ERROR OPENING '%s' , PRESS A KEY ";
 } // namespace
 
 bool load_list_file(Console& con, EditState& state, const char* name) {
-    if (read_list_file(state.line_table, name) == FILE_OK) {
+    if (read_list_file(state.line_table, name, &state.loaded_stamp) == FILE_OK) {
         return true;
     }
     screen_goto(con.screen, 30, 12);

@@ -1,6 +1,7 @@
 #include "files/list_file.hpp"
 
 #include "files/file_error.hpp"
+#include "files/file_stamp_of.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +17,7 @@ constexpr std::size_t READ_BUFFER_SIZE = 80;
 // Opens name for reading only if it is a regular file; the descriptor, or -1 with the reason in
 // error. O_NONBLOCK keeps a FIFO or a device put in the file's place since the listing from
 // blocking the open.
-int open_regular_file(const char* name, int& error) {
+int open_regular_file(const char* name, int& error, FileStamp* stamp) {
     const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -27,6 +28,9 @@ int open_regular_file(const char* name, int& error) {
         error = S_ISDIR(st.st_mode) ? EISDIR : FILE_NOT_REGULAR;
         close(fd);
         return -1;
+    }
+    if (stamp != nullptr) {
+        *stamp = file_stamp_of(st);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -53,9 +57,9 @@ void load_lines(LineTable& table, int fd) {
     }
 }
 
-int read_list_file(LineTable& table, const char* name) {
+int read_list_file(LineTable& table, const char* name, FileStamp* stamp) {
     int error = FILE_OK;
-    const int fd = open_regular_file(name, error);
+    const int fd = open_regular_file(name, error, stamp);
     if (fd < 0) {
         for (LineSlot& slot : table) {
             slot.fill('\0');

@@ -1,7 +1,11 @@
 #include "files/safe_save.hpp"
 
 #include "files/file_error.hpp"
+#include "files/file_stamp_of.hpp"
+#include "files/in_place_save.hpp"
 #include "files/list_file.hpp"
+#include "files/write_all.hpp"
+#include "files/xattr_copy.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -24,6 +28,18 @@ SaveResult failed(SaveStep step, int error) {
 
 ssize_t posix_write(int fd, const void* data, std::size_t size) {
     return ::write(fd, data, size);
+}
+
+int posix_reserve(int fd, off_t size) {
+    int result = 0;
+    do {
+        result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+int posix_truncate(int fd, off_t size) {
+    return ftruncate(fd, size);
 }
 
 // The file a save really replaces: the target itself, or the file at the end of its chain of
@@ -98,55 +114,60 @@ void sync_directory_of(const char* path) {
     }
 }
 
-} // namespace
-
-SaveCalls& save_calls() {
-    static SaveCalls calls{posix_write, ::fsync, ::close, ::rename};
-    return calls;
+// Whether the file is no longer the one that was read, so that writing it would undo someone
+// else's work.
+bool changed_since_read(const struct stat* st, const FileStamp& loaded, StampCheck check) {
+    if (!loaded.known || check == StampCheck::None) {
+        return false;
+    }
+    if (st == nullptr) {
+        return check == StampCheck::SameName; // removed since
+    }
+    const FileStamp now = file_stamp_of(*st);
+    if (check == StampCheck::IfLoadedIt && !now.same_file(loaded)) {
+        return false;
+    }
+    return now != loaded;
 }
 
-SaveResult save_list_file(const char* name, LineTable& table) {
-    char target[PATH_MAX];
-    if (!resolve_target(name, target)) {
-        return failed(SaveStep::Resolve, errno);
+// The temporary file gets the old file's owner, group, mode and extended attributes; false when
+// one of them cannot be given, as the owner and group cannot by a user who is not root.
+bool give_what_it_was(int fd, const char* target, const struct stat& old) {
+    struct stat now {};
+    if (fstat(fd, &now) != 0) {
+        return false;
     }
-    struct stat st {};
-    mode_t mode = new_file_mode();
-    bool exists = false;
-    if (stat(target, &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            return failed(SaveStep::Inspect, EISDIR);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            return failed(SaveStep::Inspect, FILE_NOT_REGULAR);
-        }
-        if (!owner_may_write(st, target)) {
-            return failed(SaveStep::Inspect, FILE_READ_ONLY);
-        }
-        mode = st.st_mode & 07777;
-        exists = true;
-    } else if (errno != ENOENT) {
-        return failed(SaveStep::Inspect, errno);
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0) {
+        return false;
     }
+    return fchmod(fd, old.st_mode & 07777) == 0 && copy_xattrs(target, fd);
+}
 
+// The list to a new file renamed over the target. in_place is set, with nothing written, when the
+// new file could not be given what the old one was, or not be made in its directory at all.
+SaveResult save_by_rename(const char* target, const struct stat* old, const char* text,
+                          std::size_t size, bool& in_place) {
     char temp[PATH_MAX];
     if (!temp_name_for(target, temp)) {
         return failed(SaveStep::Create, ENAMETOOLONG);
     }
     const int fd = mkostemp(temp, O_CLOEXEC);
     if (fd < 0) {
-        return failed(SaveStep::Create, errno);
+        const int error = errno;
+        in_place = old != nullptr && (error == EACCES || error == EPERM);
+        return failed(SaveStep::Create, error);
     }
     const SaveCalls& calls = save_calls();
-    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0) {
-        // Keep the group where we may; failing that the file is the saver's, like any new file.
-        const int group_kept = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-        static_cast<void>(group_kept);
+    if (old != nullptr && !give_what_it_was(fd, target, *old)) {
+        close(fd);
+        unlink(temp);
+        in_place = true;
+        return failed(SaveStep::Create, EPERM);
     }
-    DosTextWriter out(fd, calls.write);
-    write_list_file(table, out);
     SaveResult result{FILE_OK, SaveStep::Write};
-    if (fchmod(fd, mode) != 0 || !out.flush()) {
+    if ((old == nullptr && fchmod(fd, new_file_mode()) != 0) ||
+        !write_all(calls.write, fd, text, size)) {
         result = failed(SaveStep::Write, errno);
     } else if (calls.fsync(fd) != 0) {
         result = failed(SaveStep::Sync, errno);
@@ -162,5 +183,61 @@ SaveResult save_list_file(const char* name, LineTable& table) {
         return result;
     }
     sync_directory_of(target);
+    return result;
+}
+
+} // namespace
+
+SaveCalls& save_calls() {
+    static SaveCalls calls{posix_write, ::fsync, ::close, ::rename, posix_reserve, posix_truncate};
+    return calls;
+}
+
+SaveResult save_list_file(const char* name, LineTable& table, FileStamp& loaded, StampCheck check) {
+    char target[PATH_MAX];
+    if (!resolve_target(name, target)) {
+        return failed(SaveStep::Resolve, errno);
+    }
+    struct stat st {};
+    const bool exists = stat(target, &st) == 0;
+    if (!exists && errno != ENOENT) {
+        return failed(SaveStep::Inspect, errno);
+    }
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) {
+            return failed(SaveStep::Inspect, EISDIR);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return failed(SaveStep::Inspect, FILE_NOT_REGULAR);
+        }
+        if (!owner_may_write(st, target)) {
+            return failed(SaveStep::Inspect, FILE_READ_ONLY);
+        }
+    }
+    if (changed_since_read(exists ? &st : nullptr, loaded, check)) {
+        return failed(SaveStep::Inspect, FILE_CHANGED);
+    }
+    const bool writes_loaded =
+        check == StampCheck::SameName || (exists && file_stamp_of(st).same_file(loaded));
+
+    // The list in memory first: both ways of writing need its length before they start.
+    DosTextWriter text(-1, save_calls().write);
+    write_list_file(table, text);
+    static_assert(LIST_TEXT_MAX <= DosTextWriter::BLOCK_SIZE, "a list is put in one block");
+
+    SaveResult result{FILE_OK, SaveStep::Write};
+    bool in_place = exists && st.st_nlink > 1; // a new file would take only one of its names
+    if (!in_place) {
+        result = save_by_rename(target, exists ? &st : nullptr, text.pending(), text.pending_size(),
+                                in_place);
+    }
+    if (in_place) {
+        result = save_in_place(target, st, text.pending(), text.pending_size());
+    }
+    struct stat now {};
+    if (loaded.known && writes_loaded && (result.ok() || result.written) &&
+        stat(target, &now) == 0) {
+        loaded = file_stamp_of(now); // our own write is no change by someone else
+    }
     return result;
 }

@@ -1,0 +1,50 @@
+#include "editor/save_report.hpp"
+
+#include "console/keyboard.hpp"
+#include "editor/save_error_text.hpp"
+#include "files/file_error.hpp"
+#include "files/safe_save.hpp"
+
+namespace {
+
+constexpr const char* SAVE_ERROR_TEXT = " CANNOT SAVE '%s': %s, PRESS A KEY ";
+// A save in place that failed after it had begun to write into the file.
+constexpr const char* SAVE_ERROR_PUT_BACK_TEXT =
+    " CANNOT SAVE '%s': %s, THE OLD TEXT WAS PUT BACK, PRESS A KEY ";
+constexpr const char* SAVE_ERROR_NOT_PUT_BACK_TEXT =
+    " CANNOT SAVE '%s': %s, THE OLD TEXT COULD NOT BE PUT BACK, PRESS A KEY ";
+constexpr const char* CHANGED_TEXT =
+    " '%s' CHANGED ON DISK: Y OVERWRITES IT, ANY OTHER KEY KEEPS IT ";
+constexpr int MESSAGE_COLUMN = 10;
+constexpr int MESSAGE_ROW = 20;
+
+// Shows text with name (and reason) in ATTR_ALERT and waits for a key.
+std::uint8_t tell(Console& con, const char* text, const char* name, const char* reason) {
+    screen_goto(con.screen, MESSAGE_COLUMN, MESSAGE_ROW);
+    screen_set_attr(con.screen, ATTR_ALERT);
+    screen_print(con.screen, text, name, reason);
+    screen_set_attr(con.screen, ATTR_NORMAL);
+    return key_get(con);
+}
+
+} // namespace
+
+bool save_and_report(Console& con, EditState& state, const char* name, bool own_name) {
+    SaveResult result = save_list_file(name, state.line_table, state.loaded_stamp,
+                                       own_name ? StampCheck::SameName : StampCheck::IfLoadedIt);
+    if (result.error == FILE_CHANGED) {
+        const std::uint8_t answer = tell(con, CHANGED_TEXT, name, "");
+        if (answer != 'Y' && answer != 'y') {
+            return false;
+        }
+        result = save_list_file(name, state.line_table, state.loaded_stamp, StampCheck::None);
+    }
+    if (result.ok()) {
+        return true;
+    }
+    const char* text = !result.written   ? SAVE_ERROR_TEXT
+                       : result.restored ? SAVE_ERROR_PUT_BACK_TEXT
+                                         : SAVE_ERROR_NOT_PUT_BACK_TEXT;
+    tell(con, text, name, save_error_text(result.error));
+    return false;
+}
