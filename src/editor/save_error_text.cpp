@@ -28,7 +28,7 @@ const char* save_error_text(int error) {
     case ELOOP:
         return "TOO MANY LINKS";
     case EOPNOTSUPP: // of a longer text written in place, where nothing else keeps the file whole
-        return "THE DISK CANNOT RESERVE ROOM FOR IT";
+        return "THE DISK CANNOT RESERVE ROOM";
     case FILE_CHANGED: // it changed again between the question and the save
         return "IT CHANGED ON DISK";
     default:
