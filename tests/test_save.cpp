@@ -321,11 +321,11 @@ TEST_F(InPlace, AFaultAtAnyStepLeavesTheFileByteForByteAndARetrySaves) {
         int error;
         std::string shown;
     };
-    const std::string back = ", THE OLD TEXT WAS PUT BACK, PRESS A KEY";
+    const std::string back = ", PRESS A KEY|" + pad(10) + " THE OLD TEXT WAS PUT BACK";
     const std::string start = pad(10) + " CANNOT SAVE 'list.xjb': ";
     const Case cases[] = {
         {"no_room_at_the_reserve", [](SaveCalls& c) { c.reserve = reserve_counted; }, 1, ENOSPC,
-         start + "THE DISK IS FULL, PRESS A KEY"},
+         start + "THE DISK IS FULL, PRESS A KEY|"},
         {"io_error_part_way_through_the_write", [](SaveCalls& c) { c.write = write_counted; }, 2,
          EIO, start + "THE DISK REPORTED AN ERROR" + back},
         {"io_error_at_the_first_fsync", [](SaveCalls& c) { c.fsync = fsync_counted; }, 1, EIO,
@@ -346,9 +346,7 @@ TEST_F(InPlace, AFaultAtAnyStepLeavesTheFileByteForByteAndARetrySaves) {
         const ProgramRun failed = run("y");
         ASSERT_FALSE(failed.ended);
         EXPECT_EQ(calls_to_fault, 0) << "the fault did not strike";
-        // The message may run on past the end of the row.
-        EXPECT_EQ(row_text(failed.screen, 20) + row_text(failed.screen, 21),
-                  c.shown.substr(0, 80) + (c.shown.size() > 80 ? c.shown.substr(80) : ""));
+        EXPECT_EQ(row_text(failed.screen, 20) + "|" + row_text(failed.screen, 21), c.shown);
         EXPECT_EQ(dir.read("list.xjb"), ORIGINAL);
         EXPECT_EQ(dir.read("twin.xjb"), ORIGINAL);
         EXPECT_EQ(links_of("list.xjb"), 2u);
@@ -385,10 +383,8 @@ TEST_F(InPlace, AFailedPuttingBackIsSaid) {
         return -1;
     };
     const ProgramRun failed = run("y");
-    const std::string shown = row_text(failed.screen, 20) + row_text(failed.screen, 21);
-    EXPECT_NE(shown.find("THE DISK REPORTED AN ERROR, THE OLD TEXT COULD NOT BE PUT BACK"),
-              std::string::npos)
-        << shown;
+    EXPECT_TRUE(row_has(failed.screen, 20, "THE DISK REPORTED AN ERROR, PRESS A KEY"));
+    EXPECT_EQ(row_text(failed.screen, 21), pad(10) + " THE OLD TEXT COULD NOT BE PUT BACK");
 }
 
 // --- Another program changes the file between the reading and the saving.

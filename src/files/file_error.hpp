@@ -6,4 +6,4 @@
 inline constexpr int FILE_OK = 0;
 inline constexpr int FILE_NOT_REGULAR = -1; // a FIFO, a device, a socket
 inline constexpr int FILE_READ_ONLY = -2; // the owner's write bit is off, or the user may not write
-inline constexpr int FILE_CHANGED = -3; // not the file that was read: changed, replaced or gone
+inline constexpr int FILE_CHANGED = -3;   // not the file that was read: changed, replaced or gone
