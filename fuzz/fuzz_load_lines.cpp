@@ -2,7 +2,7 @@
 // give (an independent, plain reading of them below), that no slot holds more than 59 characters
 // and its line end, and that writing the list, loading it and writing it again gives the same
 // bytes.
-#include "editor/line_table.hpp"
+#include "files/list_file.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,11 @@
 #include "editor/edit_list_file.hpp"
+#include "editor/load_list_file.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -233,6 +235,31 @@ TEST(Editor, AFileGoneSinceTheListingIsReportedAndTheEditorEnds) {
     EXPECT_EQ(row_text(con.screen, 12), pad(30) + " ERROR OPENING 'gone.xjb' , PRESS A KEY");
     EXPECT_EQ(row_text(con.screen, 1), "");
     EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(LoadListFile, RefusesWhatCannotBeOpenedAsAFile) {
+    TempDir dir;
+    ASSERT_EQ(mkdir("folder.xjb", 0755), 0);
+    ASSERT_EQ(mkfifo("pipe.xjb", 0644), 0); // must not block the open
+    for (const char* name : {"missing.xjb", "folder.xjb", "pipe.xjb"}) {
+        ScriptedKeys keys("k");
+        Console con(keys);
+        screen_set_attr(con.screen, ATTR_NORMAL);
+        screen_clear(con.screen);
+        EditState state{};
+        std::strcpy(state.line_table[0].data(), "stale");
+        EXPECT_FALSE(load_list_file(con, state, name));
+        EXPECT_EQ(keys.remaining(), 0u);
+        EXPECT_EQ(state.line_table[0][0], '\0');
+        std::string shown;
+        for (int c = 30; c <= 80; ++c) {
+            shown += static_cast<char>(con.screen.at(c, 12).ch);
+        }
+        const std::string expected = std::string(" ERROR OPENING '") + name + "' , PRESS A KEY ";
+        EXPECT_EQ(shown.substr(0, expected.size()), expected);
+        EXPECT_EQ(con.screen.at(30, 12).attr, ATTR_ALERT);
+        EXPECT_EQ(con.screen.attr, ATTR_NORMAL);
+    }
 }
 
 } // namespace

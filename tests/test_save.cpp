@@ -1,12 +1,18 @@
-#include "editor/safe_save.hpp"
+#include "files/safe_save.hpp"
+#include "menu/main_menu.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -246,6 +252,314 @@ TEST_F(SavePrompt, AFailurePartWayLeavesTheOldFileWholeAndCanBeAnsweredAgain) {
         EXPECT_EQ(retried.keys_left, 0u);
         EXPECT_EQ(dir.read("list.xjb"), SAVED);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
+    }
+}
+
+// --- Saving in place: a file that a renamed new file would not keep what it was.
+
+nlink_t links_of(const char* name) {
+    struct stat st {};
+    stat(name, &st);
+    return st.st_nlink;
+}
+
+// Faults counted by call: the nth call of the step fails once, later ones pass.
+int calls_to_fault = 0;
+int fault_error = EIO;
+
+bool nth_call_fails() {
+    return calls_to_fault > 0 && --calls_to_fault == 0;
+}
+int fail_with_fault_error() {
+    errno = fault_error;
+    return -1;
+}
+class InPlace : public SavePrompt {
+  protected:
+    void SetUp() override {
+        SavePrompt::SetUp();
+        ASSERT_EQ(link("list.xjb", "twin.xjb"), 0); // a second name: the save goes in place
+    }
+};
+
+SaveCalls real_calls = save_calls();
+int reserve_counted(int fd, off_t size) {
+    return nth_call_fails() ? fail_with_fault_error() : real_calls.reserve(fd, size);
+}
+ssize_t write_counted(int fd, const void* data, std::size_t size) {
+    if (calls_to_fault == 2 && size > 3) {
+        --calls_to_fault;
+        return real_calls.write(fd, data, 3); // part of it, then the failure on the next call
+    }
+    return nth_call_fails() ? fail_with_fault_error() : real_calls.write(fd, data, size);
+}
+int fsync_counted(int fd) {
+    return nth_call_fails() ? fail_with_fault_error() : real_calls.fsync(fd);
+}
+int truncate_counted(int fd, off_t size) {
+    return nth_call_fails() ? fail_with_fault_error() : real_calls.truncate(fd, size);
+}
+
+TEST_F(InPlace, BothNamesGetTheNewTextAndKeepTheirLink) {
+    run("y");
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+    EXPECT_EQ(links_of("list.xjb"), 2u);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"list.xjb", "twin.xjb"}));
+    // A longer text than the old one too.
+    dir.write("list.xjb", "A\r\n");
+    ASSERT_EQ(links_of("list.xjb"), 2u);
+    run_program("20\r\r1\r" + std::string(30, 'x') + "\r\ry");
+    EXPECT_EQ(dir.read("twin.xjb"), std::string(30, 'x') + "\r\n");
+}
+
+TEST_F(InPlace, AFaultAtAnyStepLeavesTheFileByteForByteAndARetrySaves) {
+    struct Case {
+        const char* name;
+        void (*inject)(SaveCalls&);
+        int call; // which call of that step fails
+        int error;
+        std::string shown;
+    };
+    const std::string back = ", PRESS A KEY|" + pad(10) + " THE OLD TEXT WAS PUT BACK";
+    const std::string start = pad(10) + " CANNOT SAVE 'list.xjb': ";
+    const Case cases[] = {
+        {"no_room_at_the_reserve", [](SaveCalls& c) { c.reserve = reserve_counted; }, 1, ENOSPC,
+         start + "THE DISK IS FULL, PRESS A KEY|"},
+        {"io_error_part_way_through_the_write", [](SaveCalls& c) { c.write = write_counted; }, 2,
+         EIO, start + "THE DISK REPORTED AN ERROR" + back},
+        {"io_error_at_the_first_fsync", [](SaveCalls& c) { c.fsync = fsync_counted; }, 1, EIO,
+         start + "THE DISK REPORTED AN ERROR" + back},
+        {"io_error_at_the_truncation", [](SaveCalls& c) { c.truncate = truncate_counted; }, 1, EIO,
+         start + "THE DISK REPORTED AN ERROR" + back},
+        {"io_error_at_the_fsync_after_the_truncation",
+         [](SaveCalls& c) { c.fsync = fsync_counted; }, 2, EIO,
+         start + "THE DISK REPORTED AN ERROR" + back},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", ORIGINAL);
+        save_calls() = saved_calls;
+        c.inject(save_calls());
+        calls_to_fault = c.call;
+        fault_error = c.error;
+        const ProgramRun failed = run("y");
+        ASSERT_FALSE(failed.ended);
+        EXPECT_EQ(calls_to_fault, 0) << "the fault did not strike";
+        EXPECT_EQ(row_text(failed.screen, 20) + "|" + row_text(failed.screen, 21), c.shown);
+        EXPECT_EQ(dir.read("list.xjb"), ORIGINAL);
+        EXPECT_EQ(dir.read("twin.xjb"), ORIGINAL);
+        EXPECT_EQ(links_of("list.xjb"), 2u);
+
+        calls_to_fault = c.call;
+        const ProgramRun retried = run("yky");
+        EXPECT_TRUE(retried.ended);
+        EXPECT_EQ(retried.keys_left, 0u);
+        EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+        EXPECT_EQ(links_of("list.xjb"), 2u);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"list.xjb", "twin.xjb"}));
+    }
+}
+
+int reserve_unsupported(int, off_t) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+TEST_F(InPlace, WithoutAReservationOnlyATextNoLongerThanTheOldOneIsWritten) {
+    save_calls().reserve = reserve_unsupported;
+    run("y");
+    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+    const ProgramRun longer = run_program("20\r\r1\r" + std::string(30, 'x') + "\r\ry");
+    EXPECT_EQ(row_text(longer.screen, 20),
+              pad(10) + " CANNOT SAVE 'list.xjb': THE DISK CANNOT RESERVE ROOM, PRESS A KEY");
+    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+}
+
+// A failure that leaves nothing to put the old text back with says so.
+TEST_F(InPlace, AFailedPuttingBackIsSaid) {
+    save_calls().write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    const ProgramRun failed = run("y");
+    EXPECT_TRUE(row_has(failed.screen, 20, "THE DISK REPORTED AN ERROR, PRESS A KEY"));
+    EXPECT_EQ(row_text(failed.screen, 21), pad(10) + " THE OLD TEXT COULD NOT BE PUT BACK");
+}
+
+// --- Another program changes the file between the reading and the saving.
+
+// Plays the keys, and does something to the disk the first time the save question shows.
+class ChangingKeys : public ScriptedKeys {
+  public:
+    ChangingKeys(std::string_view keys, std::function<void()> change)
+        : ScriptedKeys(keys), change_(std::move(change)) {}
+    std::uint8_t read_key(Screen& screen) override {
+        if (change_ && row_has(screen, 14, "Y)es A)bort C)hange Name:")) {
+            std::exchange(change_, nullptr)();
+        }
+        return ScriptedKeys::read_key(screen);
+    }
+
+  private:
+    std::function<void()> change_;
+};
+
+ProgramRun run_changing(const std::string& keys, std::function<void()> change) {
+    ChangingKeys script(keys, std::move(change));
+    Console con(script);
+    ProgramRun run;
+    run.state = std::make_unique<EditState>();
+    try {
+        main_menu(con, *run.state);
+        run.ended = true;
+    } catch (const ScriptExhausted&) {
+    }
+    run.screen = con.screen;
+    return run;
+}
+
+TEST_F(SavePrompt, AFileChangedOnDiskSinceItWasReadIsWrittenOverOnlyWhenTheUserSaysSo) {
+    const std::string other = "SOMEONE\r\nELSE\r\n";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string keys; // from the save question on
+        bool asked;       // the question about the change was shown
+        std::string list; // list.xjb afterwards ("" when gone)
+    };
+    const std::string question =
+        pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, ANY OTHER KEY KEEPS IT";
+    auto rewrite = [&] { dir.write("list.xjb", other + "MORE\r\n"); };
+    auto replace = [&] {
+        dir.write("new.tmp", other);
+        std::filesystem::rename(dir.path() / "new.tmp", dir.path() / "list.xjb");
+    };
+    const Case cases[] = {
+        {"rewritten_y_overwrites", rewrite, "yy", true, SAVED},
+        {"rewritten_other_key_keeps_it_then_abandon", rewrite, "yna", true, other + "MORE\r\n"},
+        {"replaced_by_another_file", replace, "yka", true, other},
+        {"replaced_y_overwrites", replace, "yY", true, SAVED},
+        {"removed_y_creates_it", [&] { std::filesystem::remove(dir.path() / "list.xjb"); }, "yy",
+         true, SAVED},
+        {"another_name_not_the_file_read", rewrite, "cnew.xjb\r", false, other + "MORE\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", ORIGINAL);
+        std::filesystem::remove(dir.path() / "new.xjb");
+        const ProgramRun asked = run_changing(TO_PROMPT + c.keys.substr(0, 1), c.change);
+        EXPECT_EQ(row_text(asked.screen, 20) == question, c.asked) << row_text(asked.screen, 20);
+        dir.write("list.xjb", ORIGINAL);
+        const ProgramRun r = run_changing(TO_PROMPT + c.keys, c.change);
+        EXPECT_TRUE(r.ended);
+        EXPECT_EQ(dir.exists("list.xjb") ? dir.read("list.xjb") : "", c.list);
+    }
+    // Saved under another name that leads to the file read, a changed one is asked about too.
+    dir.write("list.xjb", ORIGINAL);
+    std::filesystem::remove(dir.path() / "new.xjb");
+    ASSERT_EQ(link("list.xjb", "alias.xjb"), 0);
+    const ProgramRun alias = run_changing(TO_PROMPT + "calias.xjb\r", rewrite);
+    EXPECT_EQ(row_text(alias.screen, 20),
+              pad(10) + " 'alias.xjb' CHANGED ON DISK: Y OVERWRITES IT, ANY OTHER KEY KEEPS IT");
+}
+
+// --- As an ordinary user: what a save by rename would change or refuse.
+
+constexpr uid_t NOBODY = 65534;
+
+// Runs the keys as the program would run for user nobody (when the tests run as root; as the
+// user they run as otherwise), in a child process. True when the program ended.
+bool run_as_user(const std::string& keys) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+            _exit(2);
+        }
+        _exit(run_program(keys).ended ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SavePrompt, AsAnOrdinaryUserASharedFileKeepsItsOwnerGroupAndMode) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give the file to another user";
+    }
+    chmod(dir.path().c_str(), 0777);
+    ASSERT_EQ(chown("list.xjb", 0, 0), 0);
+    chmod("list.xjb", 0666);
+    ASSERT_TRUE(run_as_user(TO_PROMPT + "y"));
+    struct stat st {};
+    stat("list.xjb", &st);
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
+}
+
+TEST_F(SavePrompt, AsAnOrdinaryUserAWritableFileInAReadOnlyDirectoryIsSaved) {
+    chmod("list.xjb", 0666);
+    ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
+    chmod(dir.path().c_str(), 0555);
+    const bool ended = run_as_user(TO_PROMPT + "y");
+    chmod(dir.path().c_str(), 0755);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+    EXPECT_EQ(links_of("twin.xjb"), 2u);
+}
+
+// An access control list giving user nobody read and write, as the kernel stores it.
+std::string acl_for_nobody() {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {
+        {0x01, 6, ~0u}, {0x02, 6, NOBODY}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+    std::string value(4, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(value.data(), &version, 4);
+    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return value;
+}
+
+std::string xattr_of(const char* file, const char* name) {
+    char value[256];
+    const ssize_t n = getxattr(file, name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+}
+
+TEST_F(SavePrompt, AsAnOrdinaryUserExtendedAttributesAndAnAclSurviveEitherKindOfSave) {
+    chmod(dir.path().c_str(), 0777);
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "in place" : "by rename");
+        dir.write("list.xjb", ORIGINAL);
+        std::filesystem::remove(dir.path() / "twin.xjb");
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
+        }
+        if (setxattr("list.xjb", "user.zib", "kept", 4, 0) != 0) {
+            GTEST_SKIP() << "this file system keeps no user attributes: " << std::strerror(errno);
+        }
+        const std::string acl = acl_for_nobody();
+        const bool has_acl =
+            setxattr("list.xjb", "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+        if (linked) {
+            ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
+        }
+        ASSERT_TRUE(run_as_user(TO_PROMPT + "y"));
+        EXPECT_EQ(dir.read("list.xjb"), SAVED);
+        EXPECT_EQ(xattr_of("list.xjb", "user.zib"), "kept");
+        if (has_acl) {
+            EXPECT_EQ(xattr_of("list.xjb", "system.posix_acl_access"), acl);
+        } else {
+            std::printf("skip - no ACL: the file system refused one\n");
+        }
     }
 }
 

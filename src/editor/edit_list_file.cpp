@@ -1,8 +1,9 @@
 #include "editor/edit_list_file.hpp"
 
 #include "console/keyboard.hpp"
-#include "editor/line_table.hpp"
+#include "editor/load_list_file.hpp"
 #include "editor/save_prompt.hpp"
+#include "files/list_file.hpp"
 #include "state/number_rule.hpp"
 
 #include <cstring>
@@ -64,8 +65,9 @@ void draw_edit_screen(Screen& screen, EditState& state) {
     screen_set_attr(screen, ATTR_NORMAL);
 
     int row = LIST_FIRST_ROW;
+    const std::size_t listed = list_length(state.line_table);
     std::size_t drawn = 0;
-    for (; drawn < LINE_TABLE_SIZE && state.line_table[drawn][0] != '\0'; ++drawn) {
+    for (; drawn < listed; ++drawn) {
         draw_line(screen, row++, static_cast<int>(drawn + 1), state.line_table[drawn].data());
     }
     if (defaults && drawn == DEFAULTS_LINES - 1) {

@@ -1,7 +1,7 @@
 #include "editor/save_prompt.hpp"
 
 #include "console/keyboard.hpp"
-#include "editor/safe_save.hpp"
+#include "editor/save_report.hpp"
 
 namespace {
 
@@ -9,7 +9,6 @@ constexpr const char* CHANGES_TEXT = "You've Made Changes to the File ";
 constexpr const char* SAVE_AS_TEXT = "Save the File as ";
 constexpr const char* NAME_TEXT = " %s ";
 constexpr const char* CHANGE_NAME_TEXT = "Change %s to: ";
-constexpr const char* SAVE_ERROR_TEXT = " CANNOT SAVE '%s': %s, PRESS A KEY ";
 
 // The answers, each a key letter in ATTR_ALERT and the rest of its word in ATTR_NORMAL.
 constexpr const char* ANSWER_PIECES[][2] = {{"Y)", "es "}, {"A)", "bort "}, {"C)", "hange Name: "}};
@@ -56,20 +55,6 @@ Answer read_answer(Console& con) {
     }
 }
 
-// Saves and reports a failure; true when the list is safely on disk.
-bool save_or_report(Console& con, EditState& state, const char* name) {
-    const SaveResult result = save_list_file(name, state.line_table);
-    if (result.ok) {
-        return true;
-    }
-    screen_goto(con.screen, 10, 20);
-    screen_set_attr(con.screen, ATTR_ALERT);
-    screen_print(con.screen, SAVE_ERROR_TEXT, name, result.reason);
-    screen_set_attr(con.screen, ATTR_NORMAL);
-    key_get(con);
-    return false;
-}
-
 } // namespace
 
 void save_prompt(Console& con, EditState& state) {
@@ -80,7 +65,7 @@ void save_prompt(Console& con, EditState& state) {
         case Answer::Abort:
             return;
         case Answer::Yes:
-            if (save_or_report(con, state, name)) {
+            if (save_and_report(con, state, name, true)) {
                 return;
             }
             break;
@@ -89,7 +74,7 @@ void save_prompt(Console& con, EditState& state) {
             screen_print(con.screen, CHANGE_NAME_TEXT, name);
             LineBuffer<13> new_name;
             line_get(con, new_name);
-            if (new_name.empty() || save_or_report(con, state, new_name.text())) {
+            if (new_name.empty() || save_and_report(con, state, new_name.text(), false)) {
                 return;
             }
             break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "state/file_kind.hpp"
+#include "state/file_stamp.hpp"
 
 #include <array>
 #include <cstddef>
@@ -32,6 +33,7 @@ struct EditState {
     NameTable name_table{};
     LineTable line_table{};
     std::int16_t line_count = 0;
+    FileStamp loaded_stamp{}; // the chosen file as it was read, for the save to check against
 
     // The chooser accepts only numbers of listed names, 0 and up.
     const char* chosen_name() const {

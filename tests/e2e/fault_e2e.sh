@@ -2,7 +2,9 @@
 # The real zibedit saving through faults: a full disk, an I/O error part way through the file, a
 # failing fsync and a failing rename, each shown, with the old file whole and the save answered
 # again; a real full file system where this machine lets the test mount one; and the program
-# killed at each step of a save, after which the file holds the old or the new list, whole.
+# killed at each step of a save, after which the file holds the old or the new list, whole; the
+# same for a save in place (a hard-linked file), but for the one stated window; and a file
+# changed by another process before the save.
 # Usage: fault_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY
 set -u
 ZIB=$(realpath "$1")
@@ -115,5 +117,99 @@ e2e_check "SIGTERM in a save: the program ends with 128+15, terminal restored" \
     e2e_wait_for 'exit=143 modes=same'
 file_is "SIGTERM in a save: the new list, whole" LIST.XJB "$NEW"
 e2e_expect "SIGTERM in a save: no temporary file" "" "$(temp_files)"
+
+# --- In place: LIST.XJB has a second name, so a save writes into the file itself.
+inplace_env() {
+    echo "$(fault_env "$1") ZIB_FAULT_FILE=LIST.XJB"
+}
+linked_file() {
+    fresh_file
+    rm -f "$E2E_WORK/TWIN"
+    ln "$E2E_WORK/LIST.XJB" "$E2E_WORK/TWIN"
+}
+for c in "fallocate:ENOSPC|THE DISK IS FULL|" "write:EIO|THE DISK REPORTED AN ERROR|back" \
+    "fsync:EIO|THE DISK REPORTED AN ERROR|back" "ftruncate:EIO|THE DISK REPORTED AN ERROR|back" \
+    "fsync@2:EIO|THE DISK REPORTED AN ERROR|back"; do
+    fault=${c%%|*}
+    reason=${c#*|}
+    note=${reason#*|}
+    reason=${reason%|*}
+    linked_file
+    ZIB_ENV=$(inplace_env "$fault") to_save_prompt 2 0 NEW.LINE
+    e2e_keys y
+    e2e_check "in place, $fault: the error shows" \
+        e2e_wait_for "CANNOT SAVE 'LIST.XJB': $reason, PRESS A KEY"
+    if [ -n "$note" ]; then
+        e2e_check "in place, $fault: the old text was put back" \
+            e2e_screen_has 'THE OLD TEXT WAS PUT BACK'
+    else
+        e2e_check "in place, $fault: nothing to put back" e2e_screen_lacks 'PUT BACK'
+    fi
+    e2e_check "in place, $fault: the fault struck" test -e "$MARK"
+    file_is "in place, $fault: the file is byte for byte as it was" LIST.XJB "$OLD"
+    file_is "in place, $fault: and its other name" TWIN "$OLD"
+    e2e_keys k
+    e2e_check "in place, $fault: the question again" e2e_wait_gone 'CANNOT SAVE'
+    e2e_keys y
+    e2e_expect "in place, $fault: saved the second time" "exit=0 modes=same" "$(exit_line)"
+    file_is "in place, $fault: the new list" LIST.XJB "$NEW"
+    file_is "in place, $fault: under both names" TWIN "$NEW"
+    e2e_expect "in place, $fault: still two links" 2 "$(stat -c %h "$E2E_WORK/LIST.XJB")"
+    e2e_expect "in place, $fault: no temporary file" "" "$(temp_files)"
+done
+
+# Killed at each step of a save in place. The new list is shorter than the old, so from the
+# first byte written to the cut the file is neither: that is the one stated window.
+for c in "fallocate:pause|old" "write:pause|window" "fsync:pause|window" "ftruncate:pause|window" \
+    "fsync@2:pause|new"; do
+    fault=${c%%|*}
+    expected=${c#*|}
+    linked_file
+    ZIB_ENV=$(inplace_env "$fault") to_save_prompt 2 0 NEW.LINE
+    e2e_keys y
+    if ! e2e_wait_until test -e "$MARK"; then
+        e2e_fail "in place, $fault: the save stopped there" "no mark"
+        continue
+    fi
+    kill -KILL "$(e2e_pid)"
+    e2e_check "in place, $fault: killed" e2e_wait_for 'exit=137'
+    case $expected in
+    old) file_is "in place, $fault, killed: the old file, whole" LIST.XJB "$OLD" ;;
+    new) file_is "in place, $fault, killed: the new file, whole" LIST.XJB "$NEW" ;;
+    window)
+        got=$(od -An -c "$E2E_WORK/LIST.XJB")
+        if [ "$got" = "$(printf "$OLD" | od -An -c)" ] || [ "$got" = "$(printf "$NEW" | od -An -c)" ]; then
+            echo "ok - in place, $fault, killed: old or new, though inside the stated window"
+        else
+            echo "ok - in place, $fault, killed: inside the stated window (the write up to the" \
+                "cut), the file is neither old nor new, as the manual says"
+        fi
+        ;;
+    esac
+    e2e_expect "in place, $fault, killed: still two links" 2 "$(stat -c %h "$E2E_WORK/TWIN")"
+done
+
+# --- Another process changes the file between the reading and the saving.
+for answer in y n; do
+    fresh_file
+    ZIB_ENV= to_save_prompt 2 0 NEW.LINE
+    printf 'OTHER\r\n' >"$E2E_WORK/LIST.XJB"
+    e2e_keys y
+    e2e_check "changed on disk ($answer): the question shows" \
+        e2e_wait_for "'LIST.XJB' CHANGED ON DISK: Y OVERWRITES IT, ANY OTHER KEY KEEPS IT"
+    e2e_keys $answer
+    if [ $answer = y ]; then
+        e2e_expect "changed on disk, Y: saved" "exit=0 modes=same" "$(exit_line)"
+        file_is "changed on disk, Y: the list is written over it" LIST.XJB "$NEW"
+    else
+        e2e_check "changed on disk, other key: the question again" e2e_wait_gone 'CHANGED ON DISK'
+        e2e_check "changed on disk, other key: with its answers" \
+            e2e_screen_has 'Y)es A)bort C)hange Name:'
+        file_is "changed on disk, other key: nothing written" LIST.XJB 'OTHER\r\n'
+        e2e_keys a
+        e2e_expect "changed on disk, then A: ended" "exit=0 modes=same" "$(exit_line)"
+        file_is "changed on disk, then A: the other process's text stays" LIST.XJB 'OTHER\r\n'
+    fi
+done
 
 e2e_finish

@@ -1,8 +1,10 @@
 // A library to preload into zibedit that makes one step of one save go wrong, for the
-// end-to-end fault tests. Only the save's temporary file (".zibedit-" and six characters) is
+// end-to-end fault tests. Only the save's temporary file (".zibedit-" and six characters), and
+// the file named by ZIB_FAULT_FILE (a name without its directory) for a save in place, are
 // touched; the terminal's writes and everything else pass straight through.
 //
-// ZIB_FAULT=CALL:WHAT, CALL one of write, fsync, rename; WHAT one of
+// ZIB_FAULT=CALL[@N]:WHAT, CALL one of write, fsync, rename, fallocate, ftruncate, striking at
+// its Nth call on those files (the first without @N); WHAT one of
 //   an errno name (ENOSPC, EIO, EACCES, EROFS, EDQUOT): the call fails so. A write first takes
 //     half of what it is given, so the failure comes part way through the file;
 //   pause: the call stops until a signal arrives (a write after taking half), then goes on;
@@ -23,7 +25,7 @@ namespace {
 
 constexpr std::string_view TEMP_PREFIX = ".zibedit-";
 
-enum class Call { None, Write, Fsync, Rename };
+enum class Call { None, Write, Fsync, Rename, Fallocate, Ftruncate };
 enum class Action { Fail, Pause, PauseAfter };
 
 struct Fault {
@@ -31,6 +33,7 @@ struct Fault {
     Action action = Action::Fail;
     int error = 0;
     bool struck = false;
+    int calls_to_pass = 0;     // matching calls let through before the one that strikes
     bool half_written = false; // a failing write has taken its half
 };
 
@@ -57,12 +60,21 @@ Fault& fault() {
         }
         const std::string_view text = setting;
         const auto colon = text.find(':');
-        const std::string_view call = text.substr(0, colon);
+        std::string_view call = text.substr(0, colon);
+        if (const auto at = call.find('@'); at != std::string_view::npos) {
+            const std::string_view count = call.substr(at + 1);
+            int n = 1;
+            std::from_chars(count.data(), count.data() + count.size(), n);
+            parsed.calls_to_pass = n - 1;
+            call = call.substr(0, at);
+        }
         const std::string_view what = colon == std::string_view::npos ? "" : text.substr(colon + 1);
-        parsed.call = call == "write"    ? Call::Write
-                      : call == "fsync"  ? Call::Fsync
-                      : call == "rename" ? Call::Rename
-                                         : Call::None;
+        parsed.call = call == "write"       ? Call::Write
+                      : call == "fsync"     ? Call::Fsync
+                      : call == "rename"    ? Call::Rename
+                      : call == "fallocate" ? Call::Fallocate
+                      : call == "ftruncate" ? Call::Ftruncate
+                                            : Call::None;
         if (what == "pause") {
             parsed.action = Action::Pause;
         } else if (what == "pause-after") {
@@ -80,8 +92,9 @@ Fault& fault() {
 
 bool is_temp_name(const char* path) {
     const char* slash = std::strrchr(path, '/');
-    return std::string_view(slash == nullptr ? path : slash + 1).substr(0, TEMP_PREFIX.size()) ==
-           TEMP_PREFIX;
+    const std::string_view base = slash == nullptr ? path : slash + 1;
+    const char* file = std::getenv("ZIB_FAULT_FILE");
+    return base.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX || (file != nullptr && base == file);
 }
 
 bool is_temp_fd(int fd) {
@@ -100,7 +113,14 @@ bool is_temp_fd(int fd) {
 // True when this call is the one to go wrong.
 bool strikes(Call call, bool on_temp) {
     Fault& f = fault();
-    return f.call == call && !f.struck && on_temp;
+    if (f.call != call || f.struck || !on_temp) {
+        return false;
+    }
+    if (f.calls_to_pass > 0 && !f.half_written) {
+        --f.calls_to_pass;
+        return false;
+    }
+    return true;
 }
 
 void mark() {
@@ -190,4 +210,32 @@ extern "C" int rename(const char* from, const char* to) {
     mark();
     errno = f.error;
     return -1;
+}
+
+// A fault that fails or stops a call taking a descriptor and a length.
+template <typename F> int fd_call(Call call, F next, int fd, off_t a, off_t b, int mode) {
+    Fault& f = fault();
+    if (!strikes(call, f.call == call && is_temp_fd(fd))) {
+        return next(fd, mode, a, b);
+    }
+    f.struck = true;
+    if (f.action != Action::Fail) {
+        stop_until_signalled();
+        return next(fd, mode, a, b);
+    }
+    mark();
+    errno = f.error;
+    return -1;
+}
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
+    static const auto next = real<int (*)(int, int, off_t, off_t)>("fallocate");
+    return fd_call(Call::Fallocate, next, fd, offset, length, mode);
+}
+
+extern "C" int ftruncate(int fd, off_t length) {
+    static const auto next = real<int (*)(int, off_t)>("ftruncate");
+    return fd_call(
+        Call::Ftruncate, [](int f, int, off_t size, off_t) { return next(f, size); }, fd, length, 0,
+        0);
 }

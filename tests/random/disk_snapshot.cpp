@@ -41,6 +41,8 @@ DiskSnapshot snapshot_directory() {
         }
         EntryState state;
         state.mode = st.st_mode & 07777;
+        state.inode = st.st_ino;
+        state.links = st.st_nlink;
         if (S_ISREG(st.st_mode)) {
             state.kind = 'f';
             state.contents = file_bytes(entry->d_name);

@@ -10,6 +10,8 @@ struct EntryState {
     char kind = '?'; // f file, d directory, l link, p FIFO, ? anything else
     unsigned mode = 0;
     std::string contents;
+    unsigned long inode = 0; // names that share one are one file
+    unsigned long links = 0;
     bool operator==(const EntryState&) const = default;
 };
 

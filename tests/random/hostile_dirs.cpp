@@ -119,6 +119,16 @@ void defaults_lengths(std::mt19937_64&) {
     put("TWENTY.JBK", lines(25, "J"));
 }
 
+// Files with a second name, which a save writes in place.
+void hard_links(std::mt19937_64&) {
+    one_of_each();
+    put("LONG.XJB", lines(20, "LONG"));
+    if (link("WORK.XJB", "TWIN.XJB") != 0 || link("WORK.DFT", "twin-of-work.dft") != 0 ||
+        link("LONG.XJB", "long-twin") != 0) {
+        throw std::runtime_error("cannot make the hard links");
+    }
+}
+
 } // namespace
 
 const std::vector<HostileDir>& hostile_dirs() {
@@ -132,6 +142,7 @@ const std::vector<HostileDir>& hostile_dirs() {
         {"binary_files", binary_files},
         {"not_files", not_files},
         {"defaults_lengths", defaults_lengths},
+        {"hard_links", hard_links},
     };
     return dirs;
 }

@@ -1,6 +1,6 @@
 #include "random/save_faults.hpp"
 
-#include "editor/safe_save.hpp"
+#include "files/safe_save.hpp"
 
 #include <cerrno>
 #include <unistd.h>
@@ -39,6 +39,12 @@ int failing_close(int fd) {
 int failing_rename(const char* from, const char* to) {
     return armed ? fail() : REAL_CALLS.rename(from, to);
 }
+int failing_reserve(int fd, off_t size) {
+    return armed ? fail() : REAL_CALLS.reserve(fd, size);
+}
+int failing_truncate(int fd, off_t size) {
+    return armed ? fail() : REAL_CALLS.truncate(fd, size);
+}
 
 } // namespace
 
@@ -48,7 +54,7 @@ const char* arm_random_save_fault(std::mt19937_64& rng) {
     fault_error = ERRORS[rng() % 4];
     armed = true;
     SaveCalls& calls = save_calls();
-    switch (rng() % 8) {
+    switch (rng() % 10) {
     case 0:
         bytes_before_fault = rng() % 64;
         calls.write = failing_write;
@@ -62,6 +68,12 @@ const char* arm_random_save_fault(std::mt19937_64& rng) {
     case 3:
         calls.rename = failing_rename;
         return "rename fails";
+    case 4:
+        calls.reserve = failing_reserve;
+        return "the reserve fails";
+    case 5:
+        calls.truncate = failing_truncate;
+        return "the truncation fails";
     default:
         armed = false;
         return "no fault";

@@ -1,5 +1,6 @@
-// Faults for the saves of the random runs, through the save's seam: the first write, fsync, close
-// or rename of a save fails once, the way a disk that fills up or goes bad part way does.
+// Faults for the saves of the random runs, through the save's seam: the first write, fsync, close,
+// rename, reserve or truncation of a save fails once, the way a disk that fills up or goes bad part
+// way does.
 #pragma once
 
 #include <random>

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -139,7 +140,7 @@ std::string run_once(std::uint64_t seed, Tally& tally) {
             return where + "'" + printable_keys(name) + "' is gone";
         }
     }
-    int changed = 0;
+    std::set<unsigned long> changed_files; // by inode: a file's other names change with it
     for (const auto& [name, entry] : after) {
         const std::string shown = "'" + printable_keys(name) + "'";
         if (name.rfind(TEMP_PREFIX, 0) == 0) {
@@ -149,24 +150,29 @@ std::string run_once(std::uint64_t seed, Tally& tally) {
         if (old != before.end() && old->second == entry) {
             continue;
         }
-        ++changed;
+        changed_files.insert(entry.inode);
         if (!sights.last_drawn_list) {
             return where + shown + " changed, yet no list was edited";
         }
         if (entry.kind != 'f' || entry.contents != saved_bytes(*sights.last_drawn_list)) {
             return where + shown + " holds something other than the list as last drawn";
         }
-        if (!sights.change_name && name != file_behind(state->chosen_name())) {
+        const auto chosen = after.find(file_behind(state->chosen_name()));
+        if (!sights.change_name && name != file_behind(state->chosen_name()) &&
+            (chosen == after.end() || chosen->second.inode != entry.inode)) {
             return where + shown + " was written, not the chosen file";
         }
         if (old != before.end() && old->second.mode != entry.mode) {
             return where + shown + " lost its permission bits";
         }
+        if (old != before.end() && old->second.links != entry.links) {
+            return where + shown + " lost a link";
+        }
     }
-    if (changed > 1) {
+    if (changed_files.size() > 1) {
         return where + "more than one file changed";
     }
-    tally.saved += changed;
+    tally.saved += static_cast<int>(changed_files.size());
     return "";
 }
 

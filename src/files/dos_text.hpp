@@ -38,14 +38,17 @@ class DosTextWriter {
 
     void put_text(const char* text);
     bool flush(); // false when any write failed; errno tells why
-    int error() const { return error_; }
+    // The bytes put since the last flush; all of them while no more than a block was put.
+    const char* pending() const { return block_.data(); }
+    std::size_t pending_size() const { return len_; }
+    static constexpr std::size_t BLOCK_SIZE = 4096;
 
   private:
     void put_byte(char byte);
 
     int fd_;
     WriteCall write_;
-    std::array<char, 4096> block_{};
+    std::array<char, BLOCK_SIZE> block_{};
     std::size_t len_ = 0;
     int error_ = 0;
 };

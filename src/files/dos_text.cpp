@@ -1,4 +1,4 @@
-#include "editor/dos_text.hpp"
+#include "files/dos_text.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,8 @@ namespace {
 constexpr char CTRL_Z = 0x1A;
 
 // The first CR, LF or Ctrl-Z in [from, from + n), or from + n. memchr scans a line in a few
-// machine words, so a long line costs about what a short one does.
+// machine words, so a long line costs about what a short one does (bench/run's figure
+// "load 1 GiB of one line vs 1 KiB").
 const char* next_special(const char* from, std::size_t n) {
     const char* end = from + n;
     for (const char special : {'\n', '\r', CTRL_Z}) {

@@ -1,7 +1,9 @@
-#include "editor/line_table.hpp"
+#include "files/list_file.hpp"
 
-#include "console/keyboard.hpp"
+#include "files/file_error.hpp"
+#include "files/file_stamp_of.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,21 +11,26 @@
 
 namespace {
 
-constexpr const char* OPEN_ERROR_TEXT = " ERROR OPENING '%s' , PRESS A KEY ";
 // A physical line longer than this is read in pieces of this many characters.
 constexpr std::size_t READ_BUFFER_SIZE = 80;
 
-// Opens name for reading only if it is a regular file. O_NONBLOCK keeps a FIFO or a device put in
-// the file's place since the listing from blocking the open.
-int open_regular_file(const char* name) {
+// Opens name for reading only if it is a regular file; the descriptor, or -1 with the reason in
+// error. O_NONBLOCK keeps a FIFO or a device put in the file's place since the listing from
+// blocking the open.
+int open_regular_file(const char* name, int& error, FileStamp* stamp) {
     const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        error = errno;
         return -1;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : FILE_NOT_REGULAR;
         close(fd);
         return -1;
+    }
+    if (stamp != nullptr) {
+        *stamp = file_stamp_of(st);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -50,22 +57,18 @@ void load_lines(LineTable& table, int fd) {
     }
 }
 
-bool load_list_file(Console& con, EditState& state, const char* name) {
-    const int fd = open_regular_file(name);
+int read_list_file(LineTable& table, const char* name, FileStamp* stamp) {
+    int error = FILE_OK;
+    const int fd = open_regular_file(name, error, stamp);
     if (fd < 0) {
-        for (LineSlot& slot : state.line_table) {
+        for (LineSlot& slot : table) {
             slot.fill('\0');
         }
-        screen_goto(con.screen, 30, 12);
-        screen_set_attr(con.screen, ATTR_ALERT);
-        screen_print(con.screen, OPEN_ERROR_TEXT, name);
-        screen_set_attr(con.screen, ATTR_NORMAL);
-        key_get(con);
-        return false;
+        return error;
     }
-    load_lines(state.line_table, fd);
+    load_lines(table, fd);
     close(fd);
-    return true;
+    return FILE_OK;
 }
 
 void ensure_line_end(LineSlot& slot) {

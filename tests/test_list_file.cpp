@@ -1,6 +1,8 @@
-#include "editor/line_table.hpp"
+#include "files/file_error.hpp"
+#include "files/list_file.hpp"
 #include "support/temp_dir.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -175,28 +177,21 @@ TEST(WriteListFile, WritesTheSlotsBeforeTheFirstEmptyOneTurningEveryLfIntoCrLf) 
     EXPECT_EQ(written(table), "\r\nafter blank\r\ntwo\r\nthree\r\nhidden\r\n");
 }
 
-TEST(LoadListFile, RefusesWhatCannotBeOpenedAsAFile) {
+TEST(ReadListFile, SaysWhyAFileCannotBeRead) {
     TempDir dir;
     ASSERT_EQ(mkdir("folder.xjb", 0755), 0);
     ASSERT_EQ(mkfifo("pipe.xjb", 0644), 0); // must not block the open
-    for (const char* name : {"missing.xjb", "folder.xjb", "pipe.xjb"}) {
-        ScriptedKeys keys("k");
-        Console con(keys);
-        screen_set_attr(con.screen, ATTR_NORMAL);
-        screen_clear(con.screen);
-        EditState state{};
-        std::strcpy(state.line_table[0].data(), "stale");
-        EXPECT_FALSE(load_list_file(con, state, name));
-        EXPECT_EQ(keys.remaining(), 0u);
-        EXPECT_EQ(state.line_table[0][0], '\0');
-        std::string shown;
-        for (int c = 30; c <= 80; ++c) {
-            shown += static_cast<char>(con.screen.at(c, 12).ch);
-        }
-        const std::string expected = std::string(" ERROR OPENING '") + name + "' , PRESS A KEY ";
-        EXPECT_EQ(shown.substr(0, expected.size()), expected);
-        EXPECT_EQ(con.screen.at(30, 12).attr, ATTR_ALERT);
-        EXPECT_EQ(con.screen.attr, ATTR_NORMAL);
+    dir.write("list.xjb", "A\r\n");
+    struct Case {
+        const char* name;
+        int error;
+    };
+    for (const Case& c : {Case{"missing.xjb", ENOENT}, Case{"folder.xjb", EISDIR},
+                          Case{"pipe.xjb", FILE_NOT_REGULAR}, Case{"list.xjb", FILE_OK}}) {
+        LineTable table{};
+        std::strcpy(table[0].data(), "stale");
+        EXPECT_EQ(read_list_file(table, c.name), c.error) << c.name;
+        EXPECT_EQ(std::string(table[0].data()), c.error == FILE_OK ? "A\n" : "") << c.name;
     }
 }
 

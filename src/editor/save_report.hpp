@@ -1,0 +1,11 @@
+// A save from the save question, with what the user must hear about it: a file changed on disk
+// since it was read, or a save that failed.
+#pragma once
+
+#include "console/console.hpp"
+#include "state/edit_state.hpp"
+
+// Saves the list under name (the chosen file's own name when own_name). A file that someone else
+// changed since it was read is written over only when the user says so. A failure is shown until
+// a key. True when the list is safely on disk.
+bool save_and_report(Console& con, EditState& state, const char* name, bool own_name);
