@@ -29,7 +29,8 @@ void next_row(Screen& screen) {
 }
 
 // Any byte drawn as its glyph; past column 80 the cursor goes on at the next row's start.
-void draw_cell(Screen& screen, std::uint8_t byte) {
+// Inlined: it is the work of every character the screens print.
+[[gnu::always_inline]] inline void draw_cell(Screen& screen, std::uint8_t byte) {
     screen.at(screen.column, screen.row) = Cell{byte, screen.attr};
     if (++screen.column > SCREEN_COLUMNS) {
         screen.column = 1;

@@ -33,8 +33,17 @@ NameCells name_cells(const char* name, std::size_t width) {
     NameCells shown;
     const std::size_t length = strnlen(name, NAME_ENTRY_SIZE - 1);
     std::mbstate_t state{};
+    bool initial = true; // the state is the initial shift state, as after every ASCII byte
     std::size_t i = 0;
     while (i < length && shown.count_ < shown.cells_.size()) {
+        const auto byte = static_cast<std::uint8_t>(name[i]);
+        if (byte < ASCII_END && initial) {
+            // Every character set a locale can have keeps ASCII as single bytes of their own
+            // values outside a shift sequence, so most names need no call into the library.
+            shown.cells_[shown.count_++] = byte;
+            ++i;
+            continue;
+        }
         wchar_t ch = 0;
         const std::size_t used = std::mbrtowc(&ch, name + i, length - i, &state);
         if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
@@ -43,10 +52,12 @@ NameCells name_cells(const char* name, std::size_t width) {
             // that byte alone gets the stand-in, and reading starts afresh at the next one.
             shown.cells_[shown.count_++] = NAME_STAND_IN;
             state = std::mbstate_t{};
+            initial = true;
             ++i;
             continue;
         }
         shown.cells_[shown.count_++] = glyph_for(ch);
+        initial = std::mbsinit(&state) != 0;
         i += used;
     }
     if (width == 0) {
