@@ -167,7 +167,7 @@ TEST(TypedNames, MakeTheFileInTheLocalesSetOrAreRefused) {
         {"utf8", "C.UTF-8", "n\x82.XJB", "n\xc3\xa9.XJB"},
         {"utf8 sharp s and box", "C.UTF-8", "\xe1\xcd.XJB", "\xc3\x9f\xe2\x95\x90.XJB"},
         {"latin1", nullptr, "n\x82.XJB", "n\xe9.XJB"},
-        {"latin1 lacks the shade", nullptr, "n\xb0.XJB", ""},
+        {"latin1 lacks the shade", nullptr, "nnnnnnn\xb0.XJB", ""}, // 12: the message still fits
         {"ascii only", "C", "n\x82.XJB", ""},
         {"ascii", "C", "NEW.XJB", "NEW.XJB"},
     };
@@ -192,10 +192,11 @@ TEST(TypedNames, MakeTheFileInTheLocalesSetOrAreRefused) {
         }
         ASSERT_FALSE(r.ended);
         const std::string message =
-            " CANNOT SAVE '" + c.typed + "': A CHARACTER IS NOT IN THE LOCALE, PRESS A KEY ";
+            " CANNOT SAVE '" + c.typed + "': THE LOCALE LACKS A CHARACTER, PRESS A KEY ";
         EXPECT_EQ(text_at(r.screen, 10, 20, static_cast<int>(message.size())), message);
         EXPECT_EQ(attrs_at(r.screen, 10, 20, static_cast<int>(message.size())),
                   std::string(message.size(), 'A'));
+        EXPECT_EQ(row_text(r.screen, 21), "");
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"LIST.XJB"});
         // A key brings the answers back, and the name can be typed again.
         const ProgramRun again = run_program(SAVE_PROMPT + "c" + c.typed + "\r x");

@@ -14,7 +14,8 @@ constexpr const char* SAVE_AS_TEXT = "Save the File as ";
 constexpr const char* NAME_TEXT = " %s ";
 constexpr const char* CHANGE_NAME_TEXT = "Change %s to: ";
 constexpr const char* SAVE_ERROR_TEXT = " CANNOT SAVE '%s': %s, PRESS A KEY ";
-constexpr const char* UNHELD_CHARACTER_TEXT = "A CHARACTER IS NOT IN THE LOCALE";
+// Short enough that the message with a typed name of 12 characters still ends by column 80.
+constexpr const char* UNHELD_CHARACTER_TEXT = "THE LOCALE LACKS A CHARACTER";
 
 // The answers, each a key letter in ATTR_ALERT and the rest of its word in ATTR_NORMAL.
 constexpr const char* ANSWER_PIECES[][2] = {{"Y)", "es "}, {"A)", "bort "}, {"C)", "hange Name: "}};
