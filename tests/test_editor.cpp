@@ -86,6 +86,15 @@ TEST_F(ListEditor, LineCommandsAndWhatASaveThenWrites) {
          true, "A\r\nB\r\nC\r\nD\r\n"},
         {"ctrl_z_alone_changes_nothing", "2\r\x1a\r\r", false, ""},
         {"ctrl_j_typed", "1\ra\nb\r\r", true, "a\r\nb\r\nB\r\nC\r\n"},
+        // Escape abandons the new text at once: the line stays, the next keys are line numbers.
+        {"escape_keeps_the_line", "2\rX\x1b\r", false, ""},
+        {"escape_first_keeps_the_line", "2\r\x1b\r", false, ""},
+        {"escape_adds_nothing", "4\ryD\x1b\r", false, ""},
+        {"escape_then_a_line_number",
+         "2\rX\x1b"
+         "1\rZ\r\r",
+         true, "Z\r\nB\r\nC\r\n"},
+        {"escape_after_a_change_keeps_it", "1\rZ\r2\rX\x1b\r", true, "Z\r\nB\r\nC\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +113,19 @@ TEST_F(ListEditor, LineCommandsAndWhatASaveThenWrites) {
         EXPECT_TRUE(saved.ended);
         EXPECT_EQ(saved.keys_left, 0u);
         EXPECT_EQ(dir.read("list.xjb"), c.saved);
+    }
+}
+
+TEST_F(ListEditor, EscapeInANewLineBringsBackTheLineNumberPrompt) {
+    const ProgramRun plain = run("");
+    for (const std::string keys : {"2\rX\x1b", "2\r\x1b", "7\ryD\x1b"}) {
+        const ProgramRun r = run(keys);
+        ASSERT_FALSE(r.ended);
+        EXPECT_EQ(screen_picture(r.screen), screen_picture(plain.screen));
+        EXPECT_EQ(attr_picture(r.screen), attr_picture(plain.screen));
+        EXPECT_EQ(r.screen.column, plain.screen.column);
+        EXPECT_EQ(r.screen.row, plain.screen.row);
+        EXPECT_EQ(r.state->line_table[1].data(), std::string("B"));
     }
 }
 

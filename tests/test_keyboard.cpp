@@ -74,6 +74,26 @@ TEST(LineGet, CtrlJIsStoredAndMovesDownScrollingOnTheLastRow) {
     EXPECT_EQ(row_text(con.screen, 25), "     y");
 }
 
+TEST(LineGetOrEscape, EscapeAnywhereEndsTheInputEmptyAndEnterAsLineGet) {
+    struct Case {
+        std::string keys;
+        LineEnd end;
+        std::string text;
+    };
+    for (const Case& c : {Case{"\x1b", LineEnd::Escape, ""}, Case{"ab\x1b", LineEnd::Escape, ""},
+                          Case{"ab\r", LineEnd::Enter, "ab"}, Case{"\r", LineEnd::Enter, ""},
+                          Case{std::string("a\0\x1b", 3) + "\r", LineEnd::Enter, "a"}}) {
+        SCOPED_TRACE(c.keys);
+        ScriptedKeys keys(c.keys + "z"); // what follows is left for the next read
+        Console con(keys);
+        LineBuffer<13> line;
+        EXPECT_EQ(line_get_or_escape(con, line), c.end);
+        EXPECT_EQ(std::string(line.text()), c.text);
+        EXPECT_EQ(line.count(), c.text.size());
+        EXPECT_EQ(keys.remaining(), 1u);
+    }
+}
+
 TEST(KeyGet, EchoWritesTheKeyAndPlainGetDoesNot) {
     ScriptedKeys keys("ab");
     Console con(keys);

@@ -108,6 +108,28 @@ TEST_F(SavePrompt, ChangeNameAsksForTheNewNameAndReplacesAnExistingFile) {
     EXPECT_EQ(dir.read("123456789.xj"), SAVED);
 }
 
+TEST_F(SavePrompt, EscapeInTheNewNameBringsBackTheAnswersAndWritesNothing) {
+    const ProgramRun question = run("");
+    for (const std::string keys : {"cNEW\x1b", "c\x1b", "cNEW.XJB\x1b"}) {
+        SCOPED_TRACE(keys);
+        const ProgramRun r = run(keys);
+        ASSERT_FALSE(r.ended);
+        EXPECT_EQ(screen_picture(r.screen), screen_picture(question.screen));
+        EXPECT_EQ(attr_picture(r.screen), attr_picture(question.screen));
+        EXPECT_EQ(r.screen.column, question.screen.column);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
+    }
+    const ProgramRun abandoned = run("cNEW.XJB\x1b"
+                                     "a");
+    EXPECT_TRUE(abandoned.ended);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
+    EXPECT_EQ(dir.read("list.xjb"), ORIGINAL);
+    const ProgramRun renamed = run("cX\x1b"
+                                   "cnew.xjb\r");
+    EXPECT_TRUE(renamed.ended);
+    EXPECT_EQ(dir.read("new.xjb"), SAVED);
+}
+
 TEST_F(SavePrompt, KeepsPermissionsAndWritesThroughASymbolicLink) {
     chmod("list.xjb", 0640);
     run("y");
@@ -429,7 +451,7 @@ TEST_F(SavePrompt, AFileChangedOnDiskSinceItWasReadIsWrittenOverOnlyWhenTheUserS
         std::string list; // list.xjb afterwards ("" when gone)
     };
     const std::string question =
-        pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, ANY OTHER KEY KEEPS IT";
+        pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT";
     auto rewrite = [&] { dir.write("list.xjb", other + "MORE\r\n"); };
     auto replace = [&] {
         dir.write("new.tmp", other);
@@ -461,7 +483,7 @@ TEST_F(SavePrompt, AFileChangedOnDiskSinceItWasReadIsWrittenOverOnlyWhenTheUserS
     ASSERT_EQ(link("list.xjb", "alias.xjb"), 0);
     const ProgramRun alias = run_changing(TO_PROMPT + "calias.xjb\r", rewrite);
     EXPECT_EQ(row_text(alias.screen, 20),
-              pad(10) + " 'alias.xjb' CHANGED ON DISK: Y OVERWRITES IT, ANY OTHER KEY KEEPS IT");
+              pad(10) + " 'alias.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
 }
 
 // --- As an ordinary user: what a save by rename would change or refuse.

@@ -125,4 +125,16 @@ TEST(Screen, PrintExpandsOnlyStringsAndSixteenBitNumbers) {
     EXPECT_EQ(row_text(s, 4), " c");
 }
 
+TEST(Screen, GlyphsDrawEveryByteAsACellAndWrapAtTheRowsEnd) {
+    Screen s = blue_screen();
+    const std::uint8_t bytes[] = {'a', 7, 8, 10, 13, 27, 0, 'z'};
+    screen_goto(s, 75, 2);
+    screen_print(s, "[%s]", Glyphs{bytes, sizeof bytes});
+    EXPECT_EQ(text_at(s, 75, 2, 6), std::string("[a\a\b\n\r", 6));
+    EXPECT_EQ(text_at(s, 1, 3, 4), std::string("\x1b\0z]", 4));
+    EXPECT_EQ(s.pending_bells, 0);
+    EXPECT_EQ(s.column, 5);
+    EXPECT_EQ(s.row, 3);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "chooser/dir_search.hpp"
 #include "console/keyboard.hpp"
 #include "editor/edit_list_file.hpp"
+#include "state/name_text.hpp"
 #include "state/number_rule.hpp"
 
 #include <cstring>
@@ -27,9 +28,12 @@ constexpr int LIST_LAST_ROW = 19;
 constexpr int LIST_FIRST_NAME_COLUMN = 10;
 constexpr int LIST_COLUMN_STEP = 17;
 constexpr int LIST_NUMBER_OFFSET = 3;
-// An 8.3 name's width; a longer name is cut to fit its column and marked with a '»'.
+// An 8.3 name's width in cells; a longer name is cut to fit its column and marked with a '»'.
 constexpr std::size_t LIST_NAME_WIDTH = 12;
-constexpr std::uint8_t CUT_MARK = 0xAF;
+constexpr int CHOICE_COLUMN = 20;
+constexpr int CHOICE_ROW = 23;
+// A long name ends at the row's end rather than wrapping onto the hint below.
+constexpr std::size_t CHOICE_NAME_WIDTH = name_room(CHOICE_COLUMN, CHOICE_TEXT);
 
 void search_directory(EditState& state) {
     DirSearch search(".", state.pattern.data());
@@ -40,18 +44,6 @@ void search_directory(EditState& state) {
         }
         add_found_name(state, name);
     }
-}
-
-void print_listed_name(Screen& screen, const char* name) {
-    const std::size_t length = std::strlen(name);
-    if (length <= LIST_NAME_WIDTH) {
-        screen_print(screen, "%s", name);
-        return;
-    }
-    for (std::size_t i = 0; i + 1 < LIST_NAME_WIDTH; ++i) {
-        screen_put_char(screen, static_cast<std::uint8_t>(name[i]));
-    }
-    screen_put_char(screen, CUT_MARK);
 }
 
 void draw_listing(Screen& screen, EditState& state) {
@@ -65,7 +57,7 @@ void draw_listing(Screen& screen, EditState& state) {
         screen_print(screen, "%d", state.last_number);
         screen_set_attr(screen, ATTR_NORMAL);
         screen_goto(screen, name_column, row);
-        print_listed_name(screen, state.name_table[i].data());
+        screen_put_glyphs(screen, name_cells(state.name_table[i].data(), LIST_NAME_WIDTH).glyphs());
         ++state.last_number;
         if (++row > LIST_LAST_ROW) {
             row = LIST_FIRST_ROW;
@@ -153,8 +145,8 @@ void choose_file(Console& con, EditState& state) {
         return;
     }
     screen_cursor(screen, CURSOR_HIDDEN);
-    screen_goto(screen, 20, 23);
-    screen_print(screen, CHOICE_TEXT, state.chosen_name());
+    screen_goto(screen, CHOICE_COLUMN, CHOICE_ROW);
+    screen_print(screen, CHOICE_TEXT, name_cells(state.chosen_name(), CHOICE_NAME_WIDTH).glyphs());
     screen_goto(screen, 20, 24);
     screen_set_attr(screen, ATTR_HIGHLIGHT);
     screen_print(screen, CONTINUE_TEXT);

@@ -10,7 +10,10 @@ std::uint8_t key_get_echo(Console& con) {
     return key;
 }
 
-const char* line_get(Console& con, std::uint8_t* buffer) {
+namespace {
+
+// The one line editor behind both reads; true when it ended by Escape.
+bool read_line(Console& con, std::uint8_t* buffer, bool escape_abandons) {
     const unsigned max = buffer[0];
     std::uint8_t* const text = buffer + 2;
     unsigned count = 0;
@@ -18,6 +21,11 @@ const char* line_get(Console& con, std::uint8_t* buffer) {
         std::uint8_t key = key_get(con);
         if (key == PCKEY_ENTER) {
             break;
+        }
+        if (key == PCKEY_ESCAPE && escape_abandons) {
+            buffer[1] = 0;
+            text[0] = 0;
+            return true;
         }
         bool erase = key == PCKEY_BACKSPACE;
         if (key == PCKEY_EXTENDED) {
@@ -42,5 +50,16 @@ const char* line_get(Console& con, std::uint8_t* buffer) {
     }
     buffer[1] = static_cast<std::uint8_t>(count);
     text[count] = 0;
-    return reinterpret_cast<const char*>(text);
+    return false;
+}
+
+} // namespace
+
+const char* line_get(Console& con, std::uint8_t* buffer) {
+    read_line(con, buffer, false);
+    return reinterpret_cast<const char*>(buffer + 2);
+}
+
+LineEnd line_get_or_escape(Console& con, std::uint8_t* buffer) {
+    return read_line(con, buffer, true) ? LineEnd::Escape : LineEnd::Enter;
 }

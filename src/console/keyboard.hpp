@@ -45,3 +45,13 @@ const char* line_get(Console& con, std::uint8_t* buffer);
 template <std::size_t M> const char* line_get(Console& con, LineBuffer<M>& line) {
     return line_get(con, line.bytes.data());
 }
+
+enum class LineEnd { Enter, Escape };
+
+// line_get for texts that go into a file, where an Escape byte has no business: Escape, wherever
+// typed, abandons the input at once and leaves the text empty, as Enter alone would.
+LineEnd line_get_or_escape(Console& con, std::uint8_t* buffer);
+
+template <std::size_t M> LineEnd line_get_or_escape(Console& con, LineBuffer<M>& line) {
+    return line_get_or_escape(con, line.bytes.data());
+}

@@ -28,6 +28,16 @@ void next_row(Screen& screen) {
     }
 }
 
+// Any byte drawn as its glyph; past column 80 the cursor goes on at the next row's start.
+// Inlined: it is the work of every character the screens print.
+[[gnu::always_inline]] inline void draw_cell(Screen& screen, std::uint8_t byte) {
+    screen.at(screen.column, screen.row) = Cell{byte, screen.attr};
+    if (++screen.column > SCREEN_COLUMNS) {
+        screen.column = 1;
+        next_row(screen);
+    }
+}
+
 } // namespace
 
 void screen_clear(Screen& screen) {
@@ -77,10 +87,12 @@ void screen_put_char(Screen& screen, std::uint8_t byte) {
     default:
         break;
     }
-    screen.at(screen.column, screen.row) = Cell{byte, screen.attr};
-    if (++screen.column > SCREEN_COLUMNS) {
-        screen.column = 1;
-        next_row(screen);
+    draw_cell(screen, byte);
+}
+
+void screen_put_glyphs(Screen& screen, Glyphs glyphs) {
+    for (std::size_t i = 0; i < glyphs.count; ++i) {
+        draw_cell(screen, glyphs.bytes[i]);
     }
 }
 
@@ -94,7 +106,10 @@ void screen_print_args(Screen& screen, const char* format, std::initializer_list
     const PrintArg* next = args.begin();
     for (const char* p = format; *p != '\0'; ++p) {
         if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && next != args.end()) {
-            if (p[1] == 's') {
+            const Glyphs* glyphs = std::get_if<Glyphs>(next);
+            if (p[1] == 's' && glyphs != nullptr) {
+                screen_put_glyphs(screen, *glyphs);
+            } else if (p[1] == 's') {
                 for (const char* s = std::get<const char*>(*next); *s != '\0'; ++s) {
                     screen_put_char(screen, static_cast<std::uint8_t>(*s));
                 }

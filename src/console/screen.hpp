@@ -45,17 +45,31 @@ void screen_set_attr(Screen& screen, std::uint8_t attr);
 void screen_cursor(Screen& screen, CursorShape shape);
 void screen_put_char(Screen& screen, std::uint8_t byte);
 
+// Bytes that are all glyphs: text from outside the program, such as a file name, where a 10 or
+// a 13 must show as the PC's glyph and never move the cursor or sound the bell.
+struct Glyphs {
+    const std::uint8_t* bytes;
+    std::size_t count;
+};
+
+// Draws each byte in the current attribute, controls included, wrapping and scrolling as
+// screen_put_char does.
+void screen_put_glyphs(Screen& screen, Glyphs glyphs);
+
 // How every run leaves the screen: cleared bright white on blue, the normal cursor shown.
 void screen_final_clear(Screen& screen);
 
-// One argument of screen_print: "%s" takes a zero-terminated text, "%d" a signed 16-bit number.
-using PrintArg = std::variant<const char*, std::int16_t>;
+// One argument of screen_print: "%s" takes a zero-terminated text, written as screen_put_char
+// does, or Glyphs, drawn as screen_put_glyphs does; "%d" a signed 16-bit number.
+using PrintArg = std::variant<const char*, std::int16_t, Glyphs>;
 
 void screen_print_args(Screen& screen, const char* format, std::initializer_list<PrintArg> args);
 
 template <typename T> PrintArg to_print_arg(T value) {
     if constexpr (std::is_integral_v<T>) {
         return static_cast<std::int16_t>(value); // "%d" prints 16 bits, as the PC did
+    } else if constexpr (std::is_same_v<T, Glyphs>) {
+        return value;
     } else {
         return static_cast<const char*>(value);
     }

@@ -4,6 +4,7 @@
 #include "editor/load_list_file.hpp"
 #include "editor/save_prompt.hpp"
 #include "files/list_file.hpp"
+#include "state/name_text.hpp"
 #include "state/number_rule.hpp"
 
 #include <cstring>
@@ -47,6 +48,9 @@ constexpr int PROMPT_ROW = 20;
 constexpr int HINT_ROW = 22; // the add hint, below the prompt
 // Where the prompt row is wiped after a refusal or before a replacement.
 constexpr int WIPE_COLUMN = 30;
+constexpr int HEADER_COLUMN = 30;
+// A long name ends at the row's end rather than wrapping onto row 2.
+constexpr std::size_t HEADER_NAME_WIDTH = name_room(HEADER_COLUMN, HEADER_TEXT);
 
 void draw_line(Screen& screen, int row, int number, const char* text) {
     screen_goto(screen, LIST_COLUMN, row);
@@ -59,9 +63,9 @@ void draw_line(Screen& screen, int row, int number, const char* text) {
 void draw_edit_screen(Screen& screen, EditState& state) {
     const bool defaults = state.kind == KIND_DEFAULT;
     screen_clear(screen);
-    screen_goto(screen, 30, 1);
+    screen_goto(screen, HEADER_COLUMN, 1);
     screen_set_attr(screen, ATTR_HIGHLIGHT);
-    screen_print(screen, HEADER_TEXT, state.chosen_name());
+    screen_print(screen, HEADER_TEXT, name_cells(state.chosen_name(), HEADER_NAME_WIDTH).glyphs());
     screen_set_attr(screen, ATTR_NORMAL);
 
     int row = LIST_FIRST_ROW;
@@ -91,13 +95,15 @@ void draw_edit_screen(Screen& screen, EditState& state) {
     screen_set_attr(screen, ATTR_NORMAL);
 }
 
-// Asks for a new line's text at the prompt row; the input may be empty.
+// Asks for a new line's text at the prompt row; the input may be empty. Escape leaves it empty,
+// so the line stays as it was: an Escape byte saved in a settings line means nothing to the
+// backup program.
 template <std::size_t M> void read_new_line(Console& con, LineBuffer<M>& input) {
     screen_goto(con.screen, 1, PROMPT_ROW);
     screen_clear_eol(con.screen);
     screen_goto(con.screen, 10, PROMPT_ROW);
     screen_print(con.screen, NEW_LINE_TEXT);
-    line_get(con, input);
+    line_get_or_escape(con, input);
     // A Ctrl-Z ends a file's text when it is read back, so a typed one saved inside a line would
     // cut off every line after it on the next load. The line keeps only what comes before it,
     // which is exactly what the file will give back.

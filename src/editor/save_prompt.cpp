@@ -2,6 +2,9 @@
 
 #include "console/keyboard.hpp"
 #include "editor/save_report.hpp"
+#include "state/name_text.hpp"
+
+#include <string_view>
 
 namespace {
 
@@ -15,18 +18,40 @@ constexpr const char* ANSWER_PIECES[][2] = {{"Y)", "es "}, {"A)", "bort "}, {"C)
 
 enum class Answer { Yes, Abort, ChangeName };
 
+constexpr int PROMPT_COLUMN = 10;
+constexpr int CHANGES_ROW = 12;
+constexpr int SAVE_AS_ROW = 14;
+constexpr int CHANGE_NAME_ROW = 18;
+constexpr std::size_t NEW_NAME_MAX = 12;
+// Each name ends by column 80. On the answers' row the answers and the cursor after them stay
+// on the row; on the new-name row the typed name and the cursor do.
+constexpr std::size_t CHANGES_NAME_WIDTH =
+    name_room(PROMPT_COLUMN + static_cast<int>(std::string_view(CHANGES_TEXT).size()), "%s");
+constexpr std::size_t answers_length() {
+    std::size_t length = 0;
+    for (const auto& piece : ANSWER_PIECES) {
+        length += std::string_view(piece[0]).size() + std::string_view(piece[1]).size();
+    }
+    return length;
+}
+constexpr std::size_t SAVE_AS_NAME_WIDTH =
+    name_room(PROMPT_COLUMN + static_cast<int>(std::string_view(SAVE_AS_TEXT).size()), NAME_TEXT,
+              answers_length() + 1);
+constexpr std::size_t CHANGE_NAME_WIDTH =
+    name_room(PROMPT_COLUMN, CHANGE_NAME_TEXT, NEW_NAME_MAX + 1);
+
 void draw_prompt(Screen& screen, const char* name) {
     screen_set_attr(screen, ATTR_NORMAL);
     screen_clear(screen);
-    screen_goto(screen, 10, 12);
+    screen_goto(screen, PROMPT_COLUMN, CHANGES_ROW);
     screen_print(screen, CHANGES_TEXT);
     screen_set_attr(screen, ATTR_HIGHLIGHT);
-    screen_print(screen, "%s", name);
+    screen_print(screen, "%s", name_cells(name, CHANGES_NAME_WIDTH).glyphs());
     screen_set_attr(screen, ATTR_NORMAL);
-    screen_goto(screen, 10, 14);
+    screen_goto(screen, PROMPT_COLUMN, SAVE_AS_ROW);
     screen_print(screen, SAVE_AS_TEXT);
     screen_set_attr(screen, ATTR_HIGHLIGHT);
-    screen_print(screen, NAME_TEXT, name);
+    screen_print(screen, NAME_TEXT, name_cells(name, SAVE_AS_NAME_WIDTH).glyphs());
     for (const auto& piece : ANSWER_PIECES) {
         screen_set_attr(screen, ATTR_ALERT);
         screen_print(screen, piece[0]);
@@ -55,6 +80,29 @@ Answer read_answer(Console& con) {
     }
 }
 
+// Asks for a new name and saves under it. True when the prompt is done: saved, or an empty name.
+// False brings the answers back: Escape, a name the locale's character set cannot spell, or a
+// failed save.
+bool save_under_new_name(Console& con, EditState& state, const char* name) {
+    screen_goto(con.screen, PROMPT_COLUMN, CHANGE_NAME_ROW);
+    screen_print(con.screen, CHANGE_NAME_TEXT, name_cells(name, CHANGE_NAME_WIDTH).glyphs());
+    LineBuffer<NEW_NAME_MAX + 1> typed;
+    if (line_get_or_escape(con, typed) == LineEnd::Escape) {
+        return false;
+    }
+    if (typed.empty()) {
+        return true;
+    }
+    NameEntry new_name{};
+    if (!name_from_typed(typed.text(), new_name)) {
+        // The typed text is CP437 already: shown as typed.
+        const Glyphs shown{typed.bytes.data() + 2, typed.count()};
+        report_unheld_character(con, shown);
+        return false;
+    }
+    return save_and_report(con, state, new_name.data(), false);
+}
+
 } // namespace
 
 void save_prompt(Console& con, EditState& state) {
@@ -69,16 +117,11 @@ void save_prompt(Console& con, EditState& state) {
                 return;
             }
             break;
-        case Answer::ChangeName: {
-            screen_goto(con.screen, 10, 18);
-            screen_print(con.screen, CHANGE_NAME_TEXT, name);
-            LineBuffer<13> new_name;
-            line_get(con, new_name);
-            if (new_name.empty() || save_and_report(con, state, new_name.text(), false)) {
+        case Answer::ChangeName:
+            if (save_under_new_name(con, state, name)) {
                 return;
             }
             break;
-        }
         }
     }
 }

@@ -196,7 +196,7 @@ for answer in y n; do
     printf 'OTHER\r\n' >"$E2E_WORK/LIST.XJB"
     e2e_keys y
     e2e_check "changed on disk ($answer): the question shows" \
-        e2e_wait_for "'LIST.XJB' CHANGED ON DISK: Y OVERWRITES IT, ANY OTHER KEY KEEPS IT"
+        e2e_wait_for "'LIST.XJB' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT"
     e2e_keys $answer
     if [ $answer = y ]; then
         e2e_expect "changed on disk, Y: saved" "exit=0 modes=same" "$(exit_line)"
