@@ -14,7 +14,7 @@ targets=("$@")
 build=${ZIB_FUZZ_BUILD:-build-fuzz}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZIBEDIT_FUZZ=ON -DZIBEDIT_TESTS=OFF >/dev/null
+    -DZIBEDIT_FUZZ=ON -DZIBEDIT_TESTS=OFF -DZIBEDIT_WERROR="${ZIBEDIT_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j4 --target fuzzers >/dev/null
 
 mkdir -p "$build/crashes"

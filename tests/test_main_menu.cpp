@@ -1,4 +1,4 @@
-#include "menu/draw_double_box.hpp"
+#include "console/draw_double_box.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 

@@ -143,7 +143,7 @@ void choose_file(Console& con, EditState& state) {
         screen_clear(screen);
         screen_goto(screen, 16, 10);
         screen_set_attr(screen, ATTR_HIGHLIGHT);
-        screen_print(screen, NO_FILES_TEXT, kind_display_name(static_cast<FileKind>(state.kind)));
+        screen_print(screen, NO_FILES_TEXT, kind_display_name(state.kind));
         screen_set_attr(screen, ATTR_NORMAL);
         key_get(con);
         return;

@@ -9,6 +9,14 @@ inline constexpr std::uint8_t ATTR_HIGHLIGHT = 0x1E; // yellow on blue: headings
 inline constexpr std::uint8_t ATTR_TITLE = 0x0E;     // yellow on black: title box, chooser warning
 inline constexpr std::uint8_t ATTR_ALERT = 0x4E;     // yellow on red: numbers, errors, key letters
 
+// The colours of an attribute: the foreground with its bright bit, and the background.
+constexpr unsigned attr_fg(std::uint8_t attr) {
+    return attr & 0x0Fu;
+}
+constexpr unsigned attr_bg(std::uint8_t attr) {
+    return (attr >> 4) & 0x07u;
+}
+
 // The attribute of the cell under the cursor when a PC starts a program from its prompt.
 inline constexpr std::uint8_t ATTR_STARTUP = 0x07;
 

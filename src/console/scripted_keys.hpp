@@ -20,12 +20,10 @@ class ScriptedKeys : public KeySource {
     explicit ScriptedKeys(std::string_view bytes) { add(bytes); }
 
     void add(std::string_view bytes);
-    void add_byte(std::uint8_t byte) { keys_.push_back(byte); }
 
     std::uint8_t read_key(Screen& screen) override;
 
     std::size_t remaining() const { return keys_.size() - next_; }
-    std::size_t reads() const { return next_; }
 
   private:
     std::vector<std::uint8_t> keys_;

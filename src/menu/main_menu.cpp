@@ -1,8 +1,8 @@
 #include "menu/main_menu.hpp"
 
 #include "chooser/choose_file.hpp"
+#include "console/draw_double_box.hpp"
 #include "console/keyboard.hpp"
-#include "menu/draw_double_box.hpp"
 
 #include <cstring>
 
@@ -57,7 +57,7 @@ void draw_title_screen(Screen& screen) {
     for (const char* line : TITLE_LINES) {
         screen_goto(screen, TITLE_BLANK_COLUMN, row);
         screen_print(screen, TITLE_BLANK);
-        screen_goto(screen, (80 - static_cast<int>(std::strlen(line))) / 2, row);
+        screen_goto(screen, (SCREEN_COLUMNS - static_cast<int>(std::strlen(line))) / 2, row);
         screen_print(screen, line);
         ++row;
     }

@@ -24,7 +24,7 @@ using LineSlot = std::array<char, LINE_SLOT_SIZE>;
 using LineTable = std::array<LineSlot, LINE_TABLE_SIZE>;
 
 struct EditState {
-    std::int16_t kind = KIND_NONE;
+    FileKind kind = KIND_NONE;
     std::int16_t last_number = 0;   // the number beside the last listed name
     std::int16_t names_found = 0;   // the next free NameTable entry
     std::int16_t chosen_number = 0; // the number the user chose
@@ -33,5 +33,8 @@ struct EditState {
     LineTable line_table{};
     std::int16_t line_count = 0;
 
-    const char* chosen_name() const { return name_table[chosen_number].data(); }
+    // The chooser accepts only numbers of listed names, 0 and up.
+    const char* chosen_name() const {
+        return name_table[static_cast<std::size_t>(chosen_number)].data();
+    }
 };

@@ -24,12 +24,12 @@ constexpr int CURSOR_TOP = 13;
 constexpr int CURSOR_HEIGHT = 2;
 
 const char* foreground(std::uint8_t attr) {
-    return PALETTE[attr & 0x0F];
+    return PALETTE[attr_fg(attr)];
 }
 
 // Bit 7 would be blinking, which the program never sets; bits 4-6 are the background.
 const char* background(std::uint8_t attr) {
-    return PALETTE[(attr >> 4) & 0x07];
+    return PALETTE[attr_bg(attr)];
 }
 
 bool is_blank(char32_t glyph) {

@@ -1,4 +1,4 @@
-#include "menu/draw_double_box.hpp"
+#include "console/draw_double_box.hpp"
 
 namespace {
 
@@ -22,7 +22,7 @@ void edge(Screen& screen, int left, int row, int width, std::uint8_t first, std:
 } // namespace
 
 void draw_double_box(Screen& screen, std::int16_t top, std::int16_t width, std::int16_t height) {
-    const int left = (80 - width) / 2 - 1;
+    const int left = (SCREEN_COLUMNS - width) / 2 - 1;
     edge(screen, left, top, width, BOX_TOP_LEFT, BOX_TOP_RIGHT);
     for (int row = top + 1; row <= top + height - 1; ++row) {
         screen_goto(screen, left, row);
