@@ -1,12 +1,17 @@
 // zibedit: a full-screen editor for the settings files of the ZIB backup program.
 
+#include "check/check_command.hpp"
 #include "console/terminal.hpp"
 #include "menu/main_menu.hpp"
 
 #include <cstdio>
 #include <unistd.h>
 
-int main() {
+int main(int argc, char** argv) {
+    // The check needs no terminal: it runs before the editor asks for one.
+    if (check_requested(argc, argv)) {
+        return run_check(argc - 2, argv + 2, stdout, stderr);
+    }
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
         return 1;

@@ -30,6 +30,8 @@ class DosTextReader {
 
     // How the text mode treated the bytes of the last read_line, whether it gave a line or not.
     const TextTrace& trace() const { return trace_; }
+    // Whether a Ctrl-Z ended the text.
+    bool ctrl_z_seen() const { return ctrl_z_seen_; }
     // The errno value of a failed read, or 0.
     int error() const { return error_; }
     // Once a Ctrl-Z ended the text: reads the rest of the file and counts its bytes, the ones
