@@ -197,6 +197,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "the list ends here (the line starts with a space): line 2 is neither shown "
                     "nor saved"),
                   1},
+        CheckCase{"hidden_from_inside_a_line",
+                  {"H.XJB", " " + X100 + "\r\nB\r\n"},
+                  W("H.XJB", 1,
+                    "the list ends here (the line starts with a space): line 1 from character 80 "
+                    "on and line 2 are neither shown nor saved"),
+                  1},
+        CheckCase{"list_ends_inside_a_line",
+                  {"I.XJB", X79 + " c\r\nB\r\n"},
+                  W("I.XJB", 1, "characters 60-79 are past the 59 a line holds: cut off" + LOST) +
+                      W("I.XJB", 1,
+                        "the list ends here (character 80 is a space): line 2 is neither shown "
+                        "nor saved"),
+                  1,
+                  "",
+                  {1}},
         CheckCase{"zero_byte_ends_the_list",
                   {"Z.XJB", std::string("A\r\n\0X\r\nC\r\n", 10)},
                   W("Z.XJB", 2,
