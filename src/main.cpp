@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     // The check needs no terminal: it runs before the editor asks for one.
     if (check_requested(argc, argv)) {
-        return run_check(argc - 2, argv + 2, stdout, stderr);
+        return check_main(argc, argv);
     }
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");

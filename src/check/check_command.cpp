@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -119,4 +120,12 @@ int run_check(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return 2;
     }
     return totals.error ? 2 : totals.warning ? 1 : 0;
+}
+
+int check_main(int argc, char** argv) {
+    static std::array<char, 8192> out_buffer;
+    // Line by line on a terminal, so findings and errors come in the order they happen.
+    std::setvbuf(stdout, out_buffer.data(), isatty(STDOUT_FILENO) != 0 ? _IOLBF : _IOFBF,
+                 out_buffer.size());
+    return run_check(argc - 2, argv + 2, stdout, stderr);
 }

@@ -12,5 +12,9 @@ bool check_requested(int argc, char** argv);
 // one has, 2 when a file could not be checked or the arguments are wrong.
 int run_check(int argc, char** argv, std::FILE* out, std::FILE* err);
 
+// run_check on the process's arguments (argv[1] is --check), to standard output and error; stdout
+// gets a buffer of the program's own, so printing allocates nothing.
+int check_main(int argc, char** argv);
+
 // The usage line of the check, for --help.
 inline constexpr const char* CHECK_USAGE = "usage: zibedit --check [--] [FILE...]";
