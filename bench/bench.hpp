@@ -36,8 +36,16 @@ template <typename A, typename B> void interleave(const BenchConfig& config, A&&
     }
 }
 
+// The large directory of the chooser and the check: LARGE_ENTRIES entries (QUICK_ENTRIES with
+// --quick), 70 of them exclude lists, made once under parent and kept.
+inline constexpr int LARGE_ENTRIES = 100000;
+inline constexpr int QUICK_ENTRIES = 2000;
+inline constexpr int LARGE_DIRECTORY_MATCHING = 70;
+std::string large_directory(const std::string& parent, int entries);
+
 void terminal_figures(const BenchConfig& config, Table& table);
 void redraw_figures(const BenchConfig& config, Table& table);
 void chooser_figure(const BenchConfig& config, Table& table);
 void loader_figures(const BenchConfig& config, Table& table);
+void check_figure(const BenchConfig& config, Table& table);
 void road_figures(const BenchConfig& config, Table& table);

@@ -16,15 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-constexpr int LARGE_ENTRIES = 100000;
-constexpr int QUICK_ENTRIES = 2000;
-constexpr int MATCHING = 70;
-
-// entries files, matching of them exclude lists spread evenly through the creation order. Kept
-// between runs: making 100,000 files is the slowest part of the benchmarks.
+// entries files, LARGE_DIRECTORY_MATCHING of them exclude lists spread evenly through the
+// creation order. Kept between runs: making 100,000 files is the slowest part of the benchmarks.
 std::string large_directory(const std::string& parent, int entries) {
+    constexpr int MATCHING = LARGE_DIRECTORY_MATCHING;
     const std::string directory = parent + "/dir-" + std::to_string(entries);
     const std::string done = directory + ".done"; // beside it, so it is not an entry itself
     struct stat st {};
@@ -52,6 +47,8 @@ std::string large_directory(const std::string& parent, int entries) {
     }
     return directory;
 }
+
+namespace {
 
 // A menu key, then Escape and Enter: the chooser searches and lists and asks for a choice (or
 // says no file matches), and the run ends. The clock runs from the menu key's return to the

@@ -1,7 +1,9 @@
 // The loader over arbitrary file bytes. Checks that the line table holds what the loading rules
 // give (an independent, plain reading of them below), that no slot holds more than 59 characters
 // and its line end, and that writing the list, loading it and writing it again gives the same
-// bytes.
+// bytes. The check's reading of the same bytes must hold the same slots, and its findings must
+// come out of any file.
+#include "check/check_list.hpp"
 #include "files/list_file.hpp"
 
 #include <cstdint>
@@ -130,9 +132,34 @@ void check_written(const std::string& bytes) {
 
 } // namespace
 
+// The check reads the list the table holds, slot for slot.
+void check_reading(const LineTable& table, const std::uint8_t* data, std::size_t size) {
+    const int fd = file_holding(data, size);
+    ListReading reading;
+    read_pieces(fd, reading);
+    close(fd);
+    require(reading.list_length() == list_length(table), "the check lists another length");
+    for (std::size_t i = 0; i < reading.loaded(); ++i) {
+        const PieceRecord& slot = reading.slot(i);
+        require(std::string(slot.text.data(), slot.kept) == table[i].data(),
+                "the check reads another slot");
+    }
+    static Findings findings;
+    for (const FileKind kind : {KIND_DEFAULT, KIND_EXCLUDE}) {
+        for (const bool utf8 : {false, true}) {
+            findings.clear();
+            find_in_reading(reading, kind, utf8, findings);
+            for (std::size_t i = 1; i < findings.size(); ++i) {
+                require(findings[i - 1].line <= findings[i].line, "findings out of line order");
+            }
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     LineTable table = load(data, size);
     check_slots(table, expected_slots(data, size));
+    check_reading(table, data, size);
     const std::string first = write(table);
     check_written(first);
     LineTable again = load(first.data(), first.size());

@@ -1,5 +1,7 @@
 #include "command_line.hpp"
 
+#include "check/check_command.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@ namespace {
 // One line a usage form and one an option, so that a new option adds a line to each list.
 constexpr const char* USAGE_TEXT =
     "Usage: zibedit\n"
+    "       zibedit --check [--] [FILE...]\n"
     "       zibedit --help | --version\n"
     "\n"
     "A full-screen editor for the settings files of the ZIB backup program: defaults\n"
@@ -29,6 +32,10 @@ constexpr const char* USAGE_TEXT =
     "  save question   Y saves, C saves under a new name, A or Escape abandons\n"
     "\n"
     "Options:\n"
+    "  --check [--] [FILE...]\n"
+    "                  tell what editing and saving would do to each settings file\n"
+    "                  (all of this directory's without FILEs); exit status 1 when\n"
+    "                  any has a warning, 2 on an error\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "Other arguments are ignored.\n"
@@ -58,6 +65,9 @@ std::optional<int> run_command_line(std::span<char* const> args) {
         return std::nullopt;
     }
     const std::string_view option = args[1];
+    if (option == CHECK_OPTION) {
+        return check_main(args); // needs no terminal, and writes nothing to any file
+    }
     if (option == "--help") {
         return answer(USAGE_TEXT);
     }

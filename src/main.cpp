@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
-    // --help and --version answer without a terminal, so a script or a package check can ask.
+    // --check, --help and --version answer without a terminal, so a script or CI can ask.
     if (const auto status =
             run_command_line(std::span<char* const>(argv, static_cast<std::size_t>(argc)))) {
         return *status;

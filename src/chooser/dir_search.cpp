@@ -15,14 +15,26 @@ bool matches_pattern(const char* pattern, const char* name) {
 }
 
 DirSearch::DirSearch(const char* directory, const char* pattern)
-    : entries_(directory), pattern_(pattern) {}
+    : entries_(directory), single_pattern_(pattern), patterns_(&single_pattern_, 1) {}
+
+DirSearch::DirSearch(const char* directory, std::span<const char* const> patterns)
+    : entries_(directory), patterns_(patterns) {}
+
+bool DirSearch::matches(const char* name) const {
+    for (const char* pattern : patterns_) {
+        if (matches_pattern(pattern, name)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 DirSearch::~DirSearch() = default;
 
 const char* DirSearch::next() {
     unsigned char type = DT_UNKNOWN;
     while (const char* name = entries_.next(type)) {
-        if (!matches_pattern(pattern_, name)) {
+        if (!matches(name)) {
             continue;
         }
         if (type == DT_REG) {

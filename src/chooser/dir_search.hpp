@@ -3,6 +3,8 @@
 
 #include "chooser/dir_entries.hpp"
 
+#include <span>
+
 // True when name fits a "*.EXT" pattern: its last dot is followed by EXT, ignoring case, as the
 // PC's wildcard search matched an 8.3 name's extension.
 bool matches_pattern(const char* pattern, const char* name);
@@ -13,6 +15,9 @@ bool matches_pattern(const char* pattern, const char* name);
 class DirSearch {
   public:
     DirSearch(const char* directory, const char* pattern);
+    // Names that fit any of the patterns, still in the directory's order. The patterns must
+    // outlive the search.
+    DirSearch(const char* directory, std::span<const char* const> patterns);
     ~DirSearch();
     DirSearch(const DirSearch&) = delete;
     DirSearch& operator=(const DirSearch&) = delete;
@@ -20,7 +25,13 @@ class DirSearch {
     // The next matching name, or nullptr when there are no more (or the directory cannot be read).
     const char* next();
 
+    // False when the directory could not be opened.
+    bool opened() const { return entries_.fd() >= 0; }
+
   private:
+    bool matches(const char* name) const;
+
     DirEntries entries_;
-    const char* pattern_;
+    const char* single_pattern_ = nullptr;
+    std::span<const char* const> patterns_;
 };

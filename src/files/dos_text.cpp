@@ -32,7 +32,11 @@ DosTextReader::Fill DosTextReader::fill() {
         }
         if (got <= 0) {
             ended_ = true;
-            return got < 0 ? Fill::Error : Fill::End;
+            if (got < 0) {
+                error_ = errno;
+                return Fill::Error;
+            }
+            return Fill::End;
         }
         pos_ = 0;
         len_ = static_cast<std::size_t>(got);
@@ -41,6 +45,8 @@ DosTextReader::Fill DosTextReader::fill() {
 }
 
 bool DosTextReader::read_line(char* line, std::size_t size) {
+    trace_ = TextTrace{};
+    bool cr_pending = false; // a CR was just dropped: an LF next makes it CR LF
     std::size_t count = 0;
     // Each turn copies the bytes up to the next CR, LF or Ctrl-Z in one go, then deals with it.
     while (count + 1 < size && !ended_) {
@@ -59,20 +65,58 @@ bool DosTextReader::read_line(char* line, std::size_t size) {
         std::memcpy(line + count, from, run);
         count += run;
         pos_ += run;
+        if (run > 0 && cr_pending) {
+            ++trace_.stray_crs;
+            cr_pending = false;
+        }
         if (run == room) {
             continue;
         }
         const char byte = block_[pos_++];
         if (byte == CTRL_Z) {
             ended_ = true;
+            ctrl_z_seen_ = true;
+            trace_.ctrl_z = true;
         } else if (byte == '\n') {
+            trace_.crlf = cr_pending;
+            cr_pending = false;
             line[count++] = '\n';
             break;
+        } else {
+            // A CR is dropped wherever it stands; it counts as stray unless an LF follows.
+            if (cr_pending) {
+                ++trace_.stray_crs;
+            }
+            cr_pending = true;
         }
-        // A CR is dropped wherever it stands.
+    }
+    if (cr_pending) {
+        ++trace_.stray_crs;
     }
     line[count] = '\0';
+    trace_.length = count;
     return count > 0;
+}
+
+std::uintmax_t DosTextReader::count_bytes_after_ctrl_z() {
+    if (!ctrl_z_seen_) {
+        return 0;
+    }
+    std::uintmax_t count = len_ - pos_;
+    pos_ = len_;
+    for (;;) {
+        const ssize_t got = ::read(fd_, block_.data(), block_.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error_ = errno;
+        }
+        if (got <= 0) {
+            return count;
+        }
+        count += static_cast<std::uintmax_t>(got);
+    }
 }
 
 void DosTextWriter::put_byte(char byte) {

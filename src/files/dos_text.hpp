@@ -4,7 +4,18 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <sys/types.h>
+
+// What the text mode did while reading one line: how many characters it delivered, whether
+// its LF came as CR LF, how many CRs it dropped that stood before anything but an LF, and
+// whether a Ctrl-Z ended the text. The editor ignores it; the check reports it.
+struct TextTrace {
+    std::size_t length = 0; // characters delivered, the LF included; zero bytes count too
+    bool crlf = false;
+    std::size_t stray_crs = 0;
+    bool ctrl_z = false;
+};
 
 // Reads only as far as asked, in small blocks, so the cost of a load is bounded by what is kept
 // rather than by the size of the file (bytes the text mode drops, CRs, still have to be read).
@@ -17,6 +28,16 @@ class DosTextReader {
     // read error, which drops the partly read line.
     bool read_line(char* line, std::size_t size);
 
+    // How the text mode treated the bytes of the last read_line, whether it gave a line or not.
+    const TextTrace& trace() const { return trace_; }
+    // Whether a Ctrl-Z ended the text.
+    bool ctrl_z_seen() const { return ctrl_z_seen_; }
+    // The errno value of a failed read, or 0.
+    int error() const { return error_; }
+    // Once a Ctrl-Z ended the text: reads the rest of the file and counts its bytes, the ones
+    // the text mode never delivers. 0 otherwise; on a read error error() tells.
+    std::uintmax_t count_bytes_after_ctrl_z();
+
   private:
     enum class Fill { Data, End, Error };
     Fill fill(); // the next block of the file into block_
@@ -26,6 +47,9 @@ class DosTextReader {
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false; // end of file or Ctrl-Z seen: nothing more is read
+    bool ctrl_z_seen_ = false;
+    int error_ = 0;
+    TextTrace trace_;
 };
 
 using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// A physical line longer than this is read in pieces of this many characters.
-constexpr std::size_t READ_BUFFER_SIZE = 80;
-
 // Opens name for reading only if it is a regular file; the descriptor, or -1 with the reason in
 // error. O_NONBLOCK keeps a FIFO or a device put in the file's place since the listing from
 // blocking the open.
@@ -36,25 +33,30 @@ int open_regular_file(const char* name, int& error, FileStamp* stamp) {
     return fd;
 }
 
+// Copies what each piece keeps into the next slot; reading stops with the table full, so a
+// load costs the same however large the file is.
+class TableFill : public PieceVisitor {
+  public:
+    explicit TableFill(LineTable& table) : table_(table) {}
+    bool piece(const ListPiece& piece) override {
+        LineSlot& slot = table_[next_++];
+        std::memcpy(slot.data(), piece.text, piece.kept);
+        return next_ < LINE_TABLE_SIZE;
+    }
+
+  private:
+    LineTable& table_;
+    std::size_t next_ = 0;
+};
+
 } // namespace
 
 void load_lines(LineTable& table, int fd) {
     for (LineSlot& slot : table) {
         slot.fill('\0');
     }
-    std::array<char, READ_BUFFER_SIZE> buffer{};
-    DosTextReader reader(fd);
-    std::size_t i = 0;
-    while (i < LINE_TABLE_SIZE && reader.read_line(buffer.data(), buffer.size())) {
-        // The scan stops at a zero byte read from the file, which ends the line's text anyway.
-        if (char* cut = std::strpbrk(buffer.data(), "; "); cut != nullptr) {
-            *cut = '\0'; // the comment goes, and the line feed with it
-        }
-        buffer[LINE_TEXT_MAX] = '\0';
-        std::strcpy(table[i].data(), buffer.data());
-        ++i;
-        buffer.fill('\0');
-    }
+    TableFill fill(table);
+    read_pieces(fd, fill);
 }
 
 int read_list_file(LineTable& table, const char* name, FileStamp* stamp) {
@@ -67,6 +69,17 @@ int read_list_file(LineTable& table, const char* name, FileStamp* stamp) {
         return error;
     }
     load_lines(table, fd);
+    close(fd);
+    return FILE_OK;
+}
+
+int read_list_pieces(const char* name, PieceVisitor& visitor) {
+    int error = FILE_OK;
+    const int fd = open_regular_file(name, error, nullptr);
+    if (fd < 0) {
+        return error;
+    }
+    read_pieces(fd, visitor);
     close(fd);
     return FILE_OK;
 }

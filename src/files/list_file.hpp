@@ -2,6 +2,7 @@
 #pragma once
 
 #include "files/dos_text.hpp"
+#include "files/list_pieces.hpp"
 #include "state/edit_state.hpp"
 
 #include <cstddef>
@@ -12,8 +13,13 @@
 // stamp, when given, gets what the file was as it was opened.
 int read_list_file(LineTable& table, const char* name, FileStamp* stamp = nullptr);
 
-// Fills the line table from an open file descriptor.
+// Fills the line table from an open file descriptor: a slot for each piece (list_pieces.hpp),
+// holding what the piece keeps, until the table is full.
 void load_lines(LineTable& table, int fd);
+
+// Opens the named file as read_list_file does, reads its pieces into the visitor and closes it.
+// Returns FILE_OK, or why the file could not be opened as a regular file.
+int read_list_pieces(const char* name, PieceVisitor& visitor);
 
 // Gives a non-empty slot a trailing LF when it has none.
 void ensure_line_end(LineSlot& slot);

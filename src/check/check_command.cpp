@@ -1,0 +1,125 @@
+#include "check/check_command.hpp"
+
+#include "check/check_list.hpp"
+#include "check/escape.hpp"
+#include "chooser/dir_search.hpp"
+#include "files/file_error.hpp"
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Every kind's pattern: without FILEs the check takes them all, in the directory's order.
+constexpr std::array<const char*, 3> ALL_PATTERNS = {"*.DFT", "*.XJB", "*.JBK"};
+
+// Static: the table is large, and the check allocates nothing once it runs.
+Findings findings;
+
+struct Totals {
+    bool warning = false;
+    bool error = false;
+};
+
+const char* reason_text(int error) {
+    switch (error) {
+    case FILE_NOT_REGULAR:
+        return "not a regular file";
+    case EISDIR:
+        return "is a directory";
+    default:
+        return std::strerror(error);
+    }
+}
+
+void print_error(std::FILE* err, const char* name, const char* reason, bool utf8) {
+    std::fputs("zibedit: ", err);
+    put_escaped_name(err, name, utf8);
+    std::fprintf(err, ": %s\n", reason);
+}
+
+void check_one(const char* name, std::FILE* out, std::FILE* err, bool utf8, Totals& totals) {
+    const FileKind kind = kind_of_name(name);
+    if (kind == KIND_NONE) {
+        print_error(err, name, "not a settings file: the name ends in none of .DFT, .XJB, .JBK",
+                    utf8);
+        totals.error = true;
+        return;
+    }
+    findings.clear();
+    const int error = check_list_file(name, kind, utf8, findings);
+    if (error != FILE_OK) {
+        print_error(err, name, reason_text(error), utf8);
+        totals.error = true;
+        return;
+    }
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& finding = findings[i];
+        put_escaped_name(out, name, utf8);
+        std::fprintf(out, ":%zu: %s: %s\n", finding.line,
+                     finding.severity == Severity::Warning ? "warning" : "note",
+                     finding.text.data());
+    }
+    totals.warning = totals.warning || findings.has_warning();
+}
+
+void check_directory(std::FILE* out, std::FILE* err, bool utf8, Totals& totals) {
+    DirSearch search(".", ALL_PATTERNS);
+    if (!search.opened()) {
+        std::fprintf(err, "zibedit: .: %s\n", std::strerror(errno));
+        totals.error = true;
+        return;
+    }
+    bool any = false;
+    while (const char* name = search.next()) {
+        any = true;
+        check_one(name, out, err, utf8, totals);
+    }
+    if (!any) {
+        std::fputs("zibedit: no *.DFT, *.XJB or *.JBK file in the current directory\n", err);
+    }
+}
+
+} // namespace
+
+int run_check(std::span<char* const> args, std::FILE* out, std::FILE* err) {
+    std::size_t separator = args.size(); // the "--" that ends the options, if any
+    for (std::size_t i = 0; i < args.size() && separator == args.size(); ++i) {
+        if (std::strcmp(args[i], "--") == 0) {
+            separator = i;
+        } else if (args[i][0] == '-' && args[i][1] != '\0') {
+            std::fputs("zibedit: --check goes with file names only, not with ", err);
+            put_escaped_name(err, args[i], false);
+            std::fprintf(err, "\n%s\n", CHECK_USAGE);
+            return 2;
+        }
+    }
+    // Names and text are shown as characters only where the terminal's character set is UTF-8.
+    std::setlocale(LC_CTYPE, "");
+    const bool utf8 = locale_is_utf8();
+    Totals totals;
+    if (args.size() - (separator < args.size() ? 1 : 0) == 0) {
+        check_directory(out, err, utf8, totals);
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i != separator) {
+            check_one(args[i], out, err, utf8, totals);
+        }
+    }
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        std::fprintf(err, "zibedit: cannot write the findings: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return totals.error ? 2 : totals.warning ? 1 : 0;
+}
+
+int check_main(std::span<char* const> args) {
+    static std::array<char, 8192> out_buffer;
+    // Line by line on a terminal, so findings and errors come in the order they happen.
+    std::setvbuf(stdout, out_buffer.data(), isatty(STDOUT_FILENO) != 0 ? _IOLBF : _IOFBF,
+                 out_buffer.size());
+    return run_check(args.subspan(2), stdout, stderr);
+}

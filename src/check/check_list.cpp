@@ -1,0 +1,406 @@
+#include "check/check_list.hpp"
+
+#include "check/escape.hpp"
+#include "chooser/dir_search.hpp"
+#include "files/file_error.hpp"
+#include "files/list_file.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+// Bytes of a file's text quoted in a finding: enough to recognise a comment or a setting.
+constexpr std::size_t QUOTE_MAX = 40;
+
+struct Quote {
+    std::array<char, 4 * QUOTE_MAX + 8> text{};
+    const char* c_str() const { return text.data(); }
+};
+
+// n bytes of a file's text in double quotes, escaped, with "..." when cut.
+Quote quote(const char* text, std::size_t n, bool utf8) {
+    Quote q;
+    q.text[0] = '"';
+    constexpr std::size_t ROOM_FOR_THE_END = 5; // ...", terminator
+    const std::size_t fitted = escape_dos_text(text, std::min(n, QUOTE_MAX), utf8, &q.text[1],
+                                               q.text.size() - 1 - ROOM_FOR_THE_END);
+    std::strcat(q.text.data(), fitted < n ? "...\"" : "\"");
+    return q;
+}
+
+// "characters 60-79" or "character 60"; true when plural.
+bool describe_characters(TextBuilder& b, std::size_t from, std::size_t to) {
+    if (from == to) {
+        b.add("character %zu", from);
+        return false;
+    }
+    b.add("characters %zu-%zu", from, to);
+    return true;
+}
+
+// The lines from a point of a line, at column, to the end of line last: "line 4", "lines 4-6",
+// "line 3 from character 80 on and lines 4-6". True when plural.
+bool describe_lines(TextBuilder& b, std::size_t line, std::size_t column, std::size_t last) {
+    if (column == 0) {
+        if (last <= line) {
+            b.add("line %zu", line);
+            return false;
+        }
+        b.add("lines %zu-%zu", line, last);
+        return true;
+    }
+    b.add("line %zu from character %zu on", line, column + 1);
+    if (last <= line) {
+        return false;
+    }
+    if (last == line + 1) {
+        b.add(" and line %zu", last);
+    } else {
+        b.add(" and lines %zu-%zu", line + 1, last);
+    }
+    return true;
+}
+
+// "60-79", or "60" alone.
+void add_range(TextBuilder& b, std::size_t from, std::size_t to) {
+    if (from == to) {
+        b.add("%zu", from);
+    } else {
+        b.add("%zu-%zu", from, to);
+    }
+}
+
+using Text = std::array<char, FINDING_TEXT_SIZE>;
+
+bool cut_off(const PieceRecord& p) {
+    return std::min(p.cut, p.body()) > LINE_TEXT_MAX;
+}
+
+// A line longer than a slot holds: cut to 59 characters, and from 79 on read as several lines.
+void find_long_line(const ListReading& r, std::size_t first, std::size_t end, Findings& f) {
+    const PieceRecord& head = r.slot(first);
+    Text text{};
+    TextBuilder b(text.data(), text.size());
+    if (end - first == 1) {
+        if (cut_off(head)) {
+            const bool plural = describe_characters(b, head.column + LINE_TEXT_MAX + 1,
+                                                    head.column + std::min(head.cut, head.body()));
+            b.add(" %s past the 59 a line holds: cut off, and lost when the file is saved",
+                  plural ? "are" : "is");
+            f.add(head.line, Severity::Warning, "%s", b.text());
+        }
+        return;
+    }
+    b.add("the line is read in pieces of %zu characters, as %zu lines: ", PIECE_MAX, end - first);
+    std::size_t cut_offs = 0;
+    for (std::size_t k = first; k < end; ++k) {
+        const PieceRecord& p = r.slot(k);
+        b.add("%s", k == first ? "characters " : k + 1 == end ? " and " : ", ");
+        if (p.lf_only()) {
+            b.add("a blank line");
+        } else {
+            add_range(b, p.column + 1, p.column + p.kept_characters());
+        }
+        cut_offs += cut_off(p) ? 1U : 0U;
+    }
+    if (cut_offs > 0) {
+        b.add("; characters ");
+        std::size_t told = 0;
+        for (std::size_t k = first; k < end; ++k) {
+            const PieceRecord& p = r.slot(k);
+            if (cut_off(p)) {
+                ++told;
+                b.add("%s", told == 1 ? "" : told == cut_offs ? " and " : ", ");
+                add_range(b, p.column + LINE_TEXT_MAX + 1, p.column + std::min(p.cut, p.body()));
+            }
+        }
+        b.add(" are cut off, and lost when the file is saved");
+    }
+    f.add(head.line, Severity::Warning, "%s", b.text());
+}
+
+// A zero byte at cut: what follows it on the line is dropped.
+void find_zero_byte(const PieceRecord& p, Findings& f) {
+    const std::size_t zero = p.column + p.cut + 1;
+    const std::size_t last = p.column + p.body();
+    if (last == zero) {
+        f.add(p.line, Severity::Note, "a save drops the zero byte at character %zu", zero);
+        return;
+    }
+    Text text{};
+    TextBuilder b(text.data(), text.size());
+    b.add("a zero byte at character %zu ends the line's text: ", zero);
+    const bool plural = describe_characters(b, zero + 1, last);
+    b.add(" after it %s dropped, and lost when the file is saved", plural ? "are" : "is");
+    f.add(p.line, Severity::Warning, "%s", b.text());
+}
+
+// What the cut of a listed piece drops: a comment, or the text after a zero byte.
+void find_cut(const PieceRecord& p, bool utf8, Findings& f) {
+    if (p.cut >= p.body()) {
+        return;
+    }
+    if (p.text[p.cut] == '\0') {
+        find_zero_byte(p, f);
+        return;
+    }
+    f.add(p.line, Severity::Note, "a save drops the comment %s",
+          quote(&p.text[p.cut], p.body() - p.cut, utf8).c_str());
+}
+
+// A slot left empty ends the list: the loaded lines after it are neither shown nor written.
+void find_list_end(const ListReading& r, std::size_t n, bool utf8, Findings& f) {
+    if (n >= r.loaded()) {
+        return;
+    }
+    const PieceRecord& p = r.slot(n);
+    std::size_t hidden = n + 1;
+    while (hidden < r.loaded() && r.slot(hidden).lf_only()) {
+        ++hidden;
+    }
+    const char first = p.text[0];
+    if (hidden == r.loaded()) {
+        // Nothing after it is lost; only the line itself goes.
+        if (first == '\0') {
+            find_zero_byte(p, f);
+        } else if (p.column == 0) {
+            f.add(p.line, Severity::Note, "a save drops this comment line: %s",
+                  quote(p.text.data(), p.body(), utf8).c_str());
+        } else {
+            f.add(p.line, Severity::Note, "a save drops the comment from character %zu on: %s",
+                  p.column + 1, quote(p.text.data(), p.body(), utf8).c_str());
+        }
+        return;
+    }
+    const char* what = first == ';' ? "\";\"" : first == ' ' ? "a space" : "a zero byte";
+    Text text{};
+    TextBuilder b(text.data(), text.size());
+    b.add("the list ends here (");
+    if (p.column == 0) {
+        b.add("the line starts with %s", what);
+    } else {
+        b.add("character %zu is %s", p.column + 1, what);
+    }
+    b.add("): ");
+    const PieceRecord& h = r.slot(hidden);
+    const bool plural = describe_lines(b, h.line, h.column, r.slot(r.loaded() - 1).line);
+    b.add(" %s neither shown nor saved", plural ? "are" : "is");
+    f.add(p.line, Severity::Warning, "%s", b.text());
+}
+
+void find_unloaded(const ListReading& r, Findings& f) {
+    if (!r.has_unloaded()) {
+        return;
+    }
+    Text text{};
+    TextBuilder b(text.data(), text.size());
+    const bool plural = describe_lines(b, r.unloaded_line(), r.unloaded_column(), r.last_line());
+    b.add(" %s past the twentieth line: not loaded, and lost when the file is saved",
+          plural ? "are" : "is");
+    f.add(r.unloaded_line(), Severity::Warning, "%s", b.text());
+}
+
+void find_text_end(const ListReading& r, Findings& f) {
+    if (r.ended_by_ctrl_z()) {
+        const std::uintmax_t after = r.bytes_after_ctrl_z();
+        if (after == 0) {
+            f.add(r.ctrl_z_line(), Severity::Note,
+                  "the file ends with a Ctrl-Z, which a save does not write");
+        } else if (after == 1) {
+            f.add(r.ctrl_z_line(), Severity::Warning,
+                  "a Ctrl-Z ends the text here: the byte after it is not read, and lost when the "
+                  "file is saved");
+        } else {
+            f.add(r.ctrl_z_line(), Severity::Warning,
+                  "a Ctrl-Z ends the text here: the %ju bytes after it are not read, and lost "
+                  "when the file is saved",
+                  after);
+        }
+    }
+    if (r.trailing_stray_crs() > 0) {
+        f.add(r.ctrl_z_line(), Severity::Note,
+              "a CR with no LF after it ends the file: it is dropped, and a save does not write "
+              "it");
+    }
+}
+
+// Consecutive lines that share a note, told as one finding.
+class LineRun {
+  public:
+    enum Kind { NONE, LF_ALONE, NO_LINE_END, STRAY_CR };
+
+    LineRun(Kind kind, Findings& f) : kind_(kind), findings_(f) {}
+    ~LineRun() { flush(); }
+    LineRun(const LineRun&) = delete;
+    LineRun& operator=(const LineRun&) = delete;
+
+    void add(std::size_t line, std::size_t crs = 1) {
+        if (count_ > 0 && line != last_ + 1) {
+            flush();
+        }
+        if (count_ == 0) {
+            first_ = line;
+        }
+        last_ = line;
+        ++count_;
+        crs_ += crs;
+    }
+
+  private:
+    void flush() {
+        if (count_ == 0) {
+            return;
+        }
+        Text text{};
+        TextBuilder b(text.data(), text.size());
+        const bool lines = describe_lines(b, first_, 0, last_);
+        switch (kind_) {
+        case LF_ALONE:
+            b.add(" end%s with LF alone: a save ends %s with CR LF", lines ? "" : "s",
+                  lines ? "them" : "it");
+            break;
+        case NO_LINE_END:
+            b.add(" %s no line end: a save ends %s with CR LF", lines ? "have" : "has",
+                  lines ? "them" : "it");
+            break;
+        default:
+            b.add(
+                " hold%s %s with no LF after %s: the editor drops %s, and a save does not write %s",
+                lines ? "" : "s", crs_ > 1 ? "CRs" : "a CR", crs_ > 1 ? "them" : "it",
+                crs_ > 1 ? "them" : "it", crs_ > 1 ? "them" : "it");
+            break;
+        }
+        findings_.add(first_, Severity::Note, "%s", b.text());
+        count_ = 0;
+        crs_ = 0;
+    }
+
+    Kind kind_;
+    Findings& findings_;
+    std::size_t first_ = 0;
+    std::size_t last_ = 0;
+    std::size_t count_ = 0;
+    std::size_t crs_ = 0;
+};
+
+// Lines a save writes with other bytes than they hold: their line ends, and CRs the text mode
+// drops.
+void find_line_ends(const ListReading& r, std::size_t n, Findings& f) {
+    LineRun lf_alone(LineRun::LF_ALONE, f);
+    LineRun no_end(LineRun::NO_LINE_END, f);
+    LineRun stray(LineRun::STRAY_CR, f);
+    std::size_t stray_crs = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const PieceRecord& p = r.slot(k);
+        stray_crs += p.trace.stray_crs;
+        if (!r.last_of_line(k)) {
+            continue;
+        }
+        if (!p.ends_line) {
+            no_end.add(p.line);
+        } else if (!p.trace.crlf) {
+            lf_alone.add(p.line);
+        }
+        if (stray_crs > 0) {
+            stray.add(p.line, stray_crs);
+        }
+        stray_crs = 0;
+    }
+}
+
+bool text_is(const PieceRecord& p, const char* word) {
+    const std::size_t n = p.kept_characters();
+    return n == std::strlen(word) && strncasecmp(p.text.data(), word, n) == 0;
+}
+
+// A defaults file's five settings, as the edit screen's legend gives them.
+void find_in_defaults(const ListReading& r, std::size_t n, bool utf8, Findings& f) {
+    if (n != 5) {
+        const std::size_t line = n > 5 ? r.slot(5).line : n > 0 ? r.slot(n - 1).line : 1;
+        if (n == 4) {
+            f.add(line, Severity::Warning,
+                  "the editor reads 4 lines, not five: it shows a fifth holding a space, which a "
+                  "save writes");
+        } else if (n == 0) {
+            f.add(line, Severity::Warning, "the editor reads no lines, not five");
+        } else if (n == 1) {
+            f.add(line, Severity::Warning, "the editor reads 1 line, not five");
+        } else {
+            f.add(line, Severity::Warning, "the editor reads %zu lines, not five", n);
+        }
+    }
+    constexpr const char* PATHS[] = {"the path to read from", "the path to save to"};
+    for (std::size_t i = 0; i < 2 && i < n; ++i) {
+        if (r.slot(i).kept_characters() == 0) {
+            f.add(r.slot(i).line, Severity::Warning, "setting %zu, %s, is empty", i + 1, PATHS[i]);
+        }
+    }
+    const auto value = [&](std::size_t i) {
+        return quote(r.slot(i).text.data(), r.slot(i).kept_characters(), utf8);
+    };
+    if (n > 2 && r.slot(2).kept_characters() > 4) {
+        f.add(r.slot(2).line, Severity::Warning,
+              "setting 3, the name %s, is longer than four characters", value(2).c_str());
+    }
+    if (n > 3 && !text_is(r.slot(3), "XJB") && !text_is(r.slot(3), "JBK")) {
+        f.add(r.slot(3).line, Severity::Warning, "setting 4, %s, is neither XJB nor JBK",
+              value(3).c_str());
+    }
+    if (n > 4) {
+        const PieceRecord& p = r.slot(4);
+        if (!text_is(p, "/v360") && !text_is(p, "/v720") && !text_is(p, "/v1200") &&
+            !text_is(p, "/v1440")) {
+            f.add(p.line, Severity::Warning,
+                  "setting 5, %s, is none of /v360, /v720, /v1200, /v1440", value(4).c_str());
+        }
+    }
+}
+
+} // namespace
+
+FileKind kind_of_name(const char* name) {
+    for (const FileKind kind : {KIND_DEFAULT, KIND_EXCLUDE, KIND_INCLUDE}) {
+        if (matches_pattern(kind_pattern(kind), name)) {
+            return kind;
+        }
+    }
+    return KIND_NONE;
+}
+
+void find_in_reading(const ListReading& reading, FileKind kind, bool utf8, Findings& findings) {
+    const std::size_t n = reading.list_length();
+    for (std::size_t i = 0; i < n;) {
+        std::size_t end = i;
+        while (end < n && reading.slot(end).line == reading.slot(i).line) {
+            ++end;
+        }
+        find_long_line(reading, i, end, findings);
+        for (std::size_t k = i; k < end; ++k) {
+            find_cut(reading.slot(k), utf8, findings);
+        }
+        i = end;
+    }
+    find_list_end(reading, n, utf8, findings);
+    find_unloaded(reading, findings);
+    find_text_end(reading, findings);
+    find_line_ends(reading, n, findings);
+    if (kind == KIND_DEFAULT) {
+        find_in_defaults(reading, n, utf8, findings);
+    }
+    findings.sort_by_line();
+}
+
+int check_list_file(const char* name, FileKind kind, bool utf8, Findings& findings) {
+    ListReading reading;
+    const int error = read_list_pieces(name, reading);
+    if (error != FILE_OK) {
+        return error;
+    }
+    if (reading.read_error() != 0) {
+        return reading.read_error();
+    }
+    find_in_reading(reading, kind, utf8, findings);
+    return FILE_OK;
+}
