@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3},
         LineCase{"erase_after_full", "12\b3\r", 3, "13", "13", 3},
         LineCase{"bell_stored_not_drawn", "\a\r", 3, "\a", "", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(LineGet, CtrlJIsStoredAndMovesDownScrollingOnTheLastRow) {
     ScriptedKeys keys("x\ny\r");

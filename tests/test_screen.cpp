@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CursorCase{"column_80_wraps_at_once", 80, 3, "x", 1, 4},
                     CursorCase{"line_feed_on_row_25_stays", 3, 25, "\n", 3, 25},
                     CursorCase{"bottom_right_scrolls_at_once", 80, 25, "x", 1, 25}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(Screen, EveryOtherByteIsDrawnInTheCurrentAttribute) {
     Screen s = blue_screen();

@@ -26,9 +26,9 @@ const char* line_get(Console& con, std::uint8_t* buffer) {
         if (erase) {
             if (count > 0) {
                 --count;
-                screen_put_char(con.screen, 8);
+                screen_put_char(con.screen, PCKEY_BACKSPACE);
                 screen_put_char(con.screen, ' ');
-                screen_put_char(con.screen, 8);
+                screen_put_char(con.screen, PCKEY_BACKSPACE);
             }
             continue;
         }

@@ -5,6 +5,7 @@
 #include "console/attributes.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
@@ -28,8 +29,13 @@ struct Screen {
     // Bells written since the renderer last looked; the renderer rings and resets it.
     int pending_bells = 0;
 
-    const Cell& at(int col, int r) const { return cells[(r - 1) * SCREEN_COLUMNS + (col - 1)]; }
-    Cell& at(int col, int r) { return cells[(r - 1) * SCREEN_COLUMNS + (col - 1)]; }
+    const Cell& at(int col, int r) const { return cells[index(col, r)]; }
+    Cell& at(int col, int r) { return cells[index(col, r)]; }
+
+    // Where a cell on the screen sits in cells: callers keep col and r on the screen.
+    static std::size_t index(int col, int r) {
+        return static_cast<std::size_t>((r - 1) * SCREEN_COLUMNS + (col - 1));
+    }
 };
 
 void screen_clear(Screen& screen);

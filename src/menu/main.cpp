@@ -1,6 +1,6 @@
 // zibedit: a full-screen editor for the settings files of the ZIB backup program.
 
-#include "console/terminal.hpp"
+#include "console/curses_terminal.hpp"
 #include "menu/main_menu.hpp"
 
 #include <cstdio>
@@ -11,7 +11,7 @@ int main() {
         std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
         return 1;
     }
-    TerminalKeys terminal;
+    CursesTerminal terminal;
     if (!terminal.start()) {
         std::fprintf(stderr, "zibedit: %s\n", terminal.error());
         return 1;
@@ -26,7 +26,7 @@ int main() {
         exit_code = end.exit_code;
     }
     if (exit_code == 0) {
-        exit_code = TerminalKeys::late_signal_exit_code();
+        exit_code = CursesTerminal::late_signal_exit_code();
     }
     terminal.finish();
     return exit_code;
