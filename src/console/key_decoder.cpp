@@ -268,7 +268,7 @@ void KeyDecoder::feed_quiet() {
     while (state_ == State::Learned) {
         if (held_exact_) {
             state_ = State::Ground;
-            emit_key(*held_exact_);
+            emit_learned(*held_exact_);
             return;
         }
         release();
@@ -306,6 +306,7 @@ void KeyDecoder::feed_character(char32_t ch) {
         state_ = State::Learned;
         held_count_ = 0;
         held_exact_.reset();
+        held_alt_ = false;
         hold(ch);
         return;
     }
@@ -315,13 +316,16 @@ void KeyDecoder::feed_character(char32_t ch) {
 // Keeps a byte while what is held still begins a learned sequence, and gives the key once the
 // sequence is whole and no longer one could follow. Bytes that stop fitting go to the grammar.
 void KeyDecoder::hold(char32_t ch) {
+    if (ch == ESC && held_count_ == 1 && !held_alt_) {
+        held_alt_ = true; // ESC ESC: what follows may be a learned key with Alt
+        return;
+    }
     if (ch <= 0x7F && held_count_ < held_.size()) {
         held_[held_count_++] = static_cast<char>(ch);
         const LearnedMatch match = learned_.match({held_.data(), held_count_});
         if (match.exact && !match.longer) {
             state_ = State::Ground;
-            last_key_ = match.exact;
-            emit_key(*match.exact);
+            emit_learned(*match.exact);
             return;
         }
         if (match.exact || match.longer) {
@@ -339,16 +343,29 @@ void KeyDecoder::hold(char32_t ch) {
 void KeyDecoder::release() {
     const std::array<char, LearnedKeys::MAX_LENGTH> held = held_;
     const std::uint8_t count = held_count_;
+    const bool alt = held_alt_;
     held_count_ = 0;
     held_exact_.reset();
+    held_alt_ = false;
     state_ = State::Ground;
     if (count == 0) {
         return;
     }
     grammar_character(static_cast<unsigned char>(held[0]));
+    if (alt) {
+        grammar_character(ESC);
+    }
     for (std::uint8_t i = 1; i < count; ++i) {
         feed_character(static_cast<unsigned char>(held[i]));
     }
+}
+
+void KeyDecoder::emit_learned(TermKey key) {
+    if (held_alt_) {
+        key.modifiers |= MOD_ALT;
+    }
+    last_key_ = key;
+    emit_key(key);
 }
 
 void KeyDecoder::grammar_character(char32_t ch) {

@@ -85,6 +85,7 @@ class KeyDecoder {
     void feed_character(char32_t ch);
     void hold(char32_t ch);
     void release();
+    void emit_learned(TermKey key);
     void grammar_character(char32_t ch);
     void feed_parameters(char32_t ch);
     void in_sequence(char32_t ch);
@@ -109,6 +110,7 @@ class KeyDecoder {
     std::array<char, LearnedKeys::MAX_LENGTH> held_{};
     std::uint8_t held_count_ = 0;
     std::optional<TermKey> held_exact_; // the held bytes are a learned sequence, and begin another
+    bool held_alt_ = false; // an ESC came before them: rxvt's way of putting Alt before a key
 
     // Room for what a released run of held bytes gives: a byte or a pair for each of them.
     std::array<std::uint8_t, 2 * LearnedKeys::MAX_LENGTH + 2> out_{};
