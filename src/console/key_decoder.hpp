@@ -8,6 +8,7 @@
 // that is read first (see learned_keys.hpp).
 #pragma once
 
+#include "console/key_sequences.hpp"
 #include "console/learned_keys.hpp"
 #include "console/pc_keys.hpp"
 
@@ -38,9 +39,6 @@ struct InputEvent {
 // forms, without any learned table.
 std::optional<TermKey> key_for_sequence(std::string_view sequence);
 
-// xterm's modifier parameter: 1 plus a bit each for Shift, Alt, Ctrl and Meta.
-std::uint8_t xterm_modifiers(unsigned parameter);
-
 class KeyDecoder {
     friend std::optional<TermKey> key_for_sequence(std::string_view sequence);
 
@@ -58,15 +56,6 @@ class KeyDecoder {
 
     // The table of the terminal's own sequences, read before the grammar.
     LearnedKeys& learned() { return learned_; }
-
-    // The parameters of a sequence: numbers separated by ';' (or ':'), the count seen so far.
-    struct Params {
-        static constexpr int MAX = 4;
-        std::array<unsigned, MAX> values{};
-        int count = 0;
-        // The parameter at index, or fallback where it is missing or 0.
-        unsigned at(int index, unsigned fallback) const;
-    };
 
   private:
     enum class State : std::uint8_t {
@@ -98,7 +87,7 @@ class KeyDecoder {
 
     State state_ = State::Ground;
     bool alt_ = false; // the sequence being read had an ESC before it
-    Params params_;
+    SequenceParams params_;
     bool private_ = false;      // a '<', '=', '>' or '?' before the numbers: a report, not a key
     bool intermediate_ = false; // a byte from 0x20-0x2F before the final: no key of ours
     bool any_byte_ = false;     // something followed "ESC [" or "ESC O"
