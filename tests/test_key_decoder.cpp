@@ -264,6 +264,10 @@ const Description FAKE_TERMINAL = {
     {"knp", "\x1b[6~"},
     {"khome", "\x1b[1~"},
     {"kf1", "\x1b[1~x"}, // begins with another learned sequence
+    {"kf5", "\x1b"
+            "E"},
+    {"kf6", "\x1b"
+            "EE"},
 };
 
 TEST(KeyDecoder, LearnedSequencesComeBeforeTheGrammar) {
@@ -297,6 +301,14 @@ TEST(KeyDecoder, LearnedSequencesComeBeforeTheGrammar) {
              text("\x1b[1~") + QUIET,
              {0, 0x47}},
             {"the longer one", text("\x1b[1~x"), {0, 0x3B}},
+            {"a learned sequence that begins a longer one, then another key",
+             text("\x1b"
+                  "Ez"),
+             {0, 0x3F, 'z'}},
+            {"and the longer one",
+             text("\x1b"
+                  "EE"),
+             {0, 0x40}},
             {"keys after a learned one",
              text("\x1b[6~a\x1b"
                   "Cb"),

@@ -108,7 +108,8 @@ void KeyDecoder::feed_character(char32_t ch) {
 }
 
 // Keeps a byte while what is held still begins a learned sequence, and gives the key once the
-// sequence is whole and no longer one could follow. Bytes that stop fitting go to the grammar.
+// sequence is whole and no longer one could follow. Bytes that fit no learned sequence go to
+// the grammar.
 void KeyDecoder::hold(char32_t ch) {
     if (ch == ESC && held_count_ == 1 && !held_alt_) {
         held_alt_ = true; // ESC ESC: what follows may be a learned key with Alt
@@ -128,7 +129,13 @@ void KeyDecoder::hold(char32_t ch) {
         }
         --held_count_;
     }
-    release();
+    if (held_exact_) {
+        // The longest learned sequence read wins; what follows is read afresh.
+        state_ = State::Ground;
+        emit_learned(*held_exact_);
+    } else {
+        release();
+    }
     feed_character(ch);
 }
 
