@@ -77,9 +77,9 @@ void CursesTerminal::Session::restore_crashed() {
 // decides what a key is.
 void CursesTerminal::Session::ready_keys() {
     keys_ready = true;
-    learn_terminal_keys(decoder.learned());
-    send_capability(keypad_on);
+    send_capability(keypad_on); // first, so the terminal is all set up before the learning
     keypad_sent = keypad_on != nullptr;
+    learn_terminal_keys(decoder.learned());
 }
 
 // ncurses queues one KEY_RESIZE per SIGWINCH and has already resized its windows; a burst of
