@@ -3,7 +3,7 @@
 // keys and pauses) closed by a pause, which puts the decoder back where a key starts. Checks:
 // everything that comes out is a byte or a 0 and scan code pair, never half of a pair; a
 // well-formed key gives exactly its bytes, however much noise stands around it; and after a
-// pause nothing is held back.
+// pause nothing is held back. The decoder has a learned table, as with a real terminal.
 #include "console/key_decoder.hpp"
 
 #include <cstdint>
@@ -47,11 +47,37 @@ const Sequence SEQUENCES[] = {
     {"\x1b[M !!", {}},         // an X10 mouse report
     {"\x1b[?1;2c", {}},        // an answer to a query
     {"\x1b[27;5;97~", {1}},    // Ctrl+A in xterm's modifyOtherKeys form
+    {"\x1b"
+     "C",
+     {0, 0x4D}},           // Right, as the learned table below has it (a vt52's form)
+    {"\x1bOZ", {0, 0x85}}, // F11 in a form only the learned table reads
+};
+
+// Key capabilities of a made-up terminal description, learned before the run: some agree with
+// the grammar, some the grammar reads otherwise or not at all.
+struct Capability {
+    const char* name;
+    std::string_view sequence;
+};
+const Capability LEARNED[] = {
+    {"kcuu1", "\x1bOA"},
+    {"kf1", "\x1bOP"},
+    {"kf13", "\x1b[1;2P"},
+    {"kLFT5", "\x1b[1;5D"},
+    {"khome", "\x1b[1~"},
+    {"kcuf1", "\x1b"
+              "C"},
+    {"kf11", "\x1bOZ"},
+    {"kf2", "\x1b[1~Q"},
 };
 
 class Run {
   public:
-    explicit Run(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit Run(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
+        for (const Capability& capability : LEARNED) {
+            decoder_.learned().learn(capability.name, capability.sequence);
+        }
+    }
 
     void all() {
         while (pos_ < size_) {

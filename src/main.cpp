@@ -1,7 +1,7 @@
 // zibedit: a full-screen editor for the settings files of the ZIB backup program.
 
 #include "command_line.hpp"
-#include "console/terminal.hpp"
+#include "console/curses_terminal.hpp"
 #include "menu/main_menu.hpp"
 
 #include <cstddef>
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
         return 1;
     }
-    TerminalKeys terminal;
+    CursesTerminal terminal;
     if (!terminal.start()) {
         std::fprintf(stderr, "zibedit: %s\n", terminal.error());
         return 1;
@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
         exit_code = end.exit_code;
     }
     if (exit_code == 0) {
-        exit_code = TerminalKeys::late_signal_exit_code();
+        exit_code = CursesTerminal::late_signal_exit_code();
     }
     terminal.finish();
     return exit_code;

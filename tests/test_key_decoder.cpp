@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,8 +35,7 @@ Events key(NamedKey k, std::uint8_t mods = MOD_NONE) {
 const Events QUIET = {InputEvent::quiet()};
 
 // Feeds the events as the terminal back end does, reading out every byte after each one.
-Bytes decode(const Events& events, bool& left_waiting) {
-    KeyDecoder decoder;
+Bytes decode(KeyDecoder& decoder, const Events& events, bool& left_waiting) {
     Bytes out;
     for (const InputEvent& event : events) {
         decoder.feed(event);
@@ -52,10 +53,21 @@ struct Case {
     Bytes bytes;
 };
 
-void run(const std::vector<Case>& cases) {
+// A terminal description's key capabilities, as the back end hands them to the decoder.
+struct Capability {
+    const char* name;
+    std::string_view sequence;
+};
+using Description = std::vector<Capability>;
+
+void run(const std::vector<Case>& cases, const Description& description = {}) {
     for (const Case& c : cases) {
+        KeyDecoder decoder;
+        for (const Capability& capability : description) {
+            decoder.learned().learn(capability.name, capability.sequence);
+        }
         bool left_waiting = false;
-        EXPECT_EQ(decode(c.events, left_waiting), c.bytes) << c.what;
+        EXPECT_EQ(decode(decoder, c.events, left_waiting), c.bytes) << c.what;
         EXPECT_FALSE(left_waiting) << c.what << ": still holds part of a sequence";
     }
 }
@@ -233,6 +245,165 @@ TEST(KeyDecoder, SequencesWithoutAPcMeaningAreSwallowedWhole) {
         {"mouse report cut short", text("\x1b[M ") + QUIET + text("a"), {'a'}},
         {"SS3 cut short", text("\x1bO5") + QUIET, {}},
     });
+}
+
+// A description of a terminal of our own making: a vt52's cursor keys (ESC and a letter), the
+// Linux console's numbering of F13, function keys in forms the grammar does not read, and ones
+// the grammar reads the same way.
+const Description FAKE_TERMINAL = {
+    {"kcuf1", "\x1b"
+              "C"},
+    {"kcub1", "\x1b"
+              "D"},
+    {"kf13", "\x1b[25~"},
+    {"kf11", "\x1bOZ"},
+    {"kHOM5", "\x1b[1;5z"},
+    {"kUP5", "\x1b[1;5A"},
+    {"kent", "\x1bOM"},
+    {"kbs", "\x7f"},
+    {"knp", "\x1b[6~"},
+    {"khome", "\x1b[1~"},
+    {"kf1", "\x1b[1~x"}, // begins with another learned sequence
+    {"kf5", "\x1b"
+            "E"},
+    {"kf6", "\x1b"
+            "EE"},
+};
+
+TEST(KeyDecoder, LearnedSequencesComeBeforeTheGrammar) {
+    run({
+        {"ESC D is Alt+D to the grammar alone",
+         text("\x1b"
+              "D"),
+         {0, 0x20}},
+    });
+    run(
+        {
+            {"learned ESC letter: Right",
+             text("\x1b"
+                  "C"),
+             {0, 0x4D}},
+            {"learned ESC letter: Left",
+             text("\x1b"
+                  "D"),
+             {0, 0x4B}},
+            {"learned ESC letter with Alt before it",
+             text("\x1b\x1b"
+                  "D"),
+             {0, 0x9B}},
+            {"what the terminal says F13 is", text("\x1b[25~"), {0, 0x56}},
+            {"a form the grammar does not read, by its number", text("\x1bOZ"), {0, 0x85}},
+            {"an extended name in a form of its own", text("\x1b[1;5z"), {0, 0x77}},
+            {"learned and grammar agree", text("\x1b[1;5A"), {0, 0x8D}},
+            {"keypad Enter", text("\x1bOM"), {13}},
+            {"DEL still erases", text("\x7f"), {8}},
+            {"a learned sequence that begins a longer one, then quiet",
+             text("\x1b[1~") + QUIET,
+             {0, 0x47}},
+            {"the longer one", text("\x1b[1~x"), {0, 0x3B}},
+            {"a learned sequence that begins a longer one, then another key",
+             text("\x1b"
+                  "Ez"),
+             {0, 0x3F, 'z'}},
+            {"and the longer one",
+             text("\x1b"
+                  "EE"),
+             {0, 0x40}},
+            {"keys after a learned one",
+             text("\x1b[6~a\x1b"
+                  "Cb"),
+             {0, 0x51, 'a', 0, 0x4D, 'b'}},
+        },
+        FAKE_TERMINAL);
+}
+
+TEST(KeyDecoder, BytesThatLeaveTheLearnedSequencesGoToTheGrammar) {
+    run(
+        {
+            {"Escape", text("\x1b") + QUIET, {27}},
+            {"Escape twice", text("\x1b\x1b") + QUIET, {27, 27}},
+            {"Escape, then Alt+N", text("\x1b\x1bn"), {27, 0, 0x31}},
+            {"Alt with an unlearned letter",
+             text("\x1bx\x1b"
+                  "c"),
+             {0, 0x2D, 0, 0x2E}},
+            {"Alt+[ then quiet", text("\x1b[") + QUIET, {0, 0x1A}},
+            {"a learned sequence's start, then quiet", text("\x1b[2") + QUIET, {}},
+            {"a learned sequence's start, then another key", text("\x1b[2~"), {0, 0x52}},
+            {"the grammar's forms", text("\x1b[A\x1bOB\x1b[[A"), {0, 0x48, 0, 0x50, 0, 0x3B}},
+            {"rxvt Alt+Up", text("\x1b\x1b[A"), {0, 0x98}},
+            {"unknown sequences are swallowed whole", text("\x1b[99~\x1b[<0;1;1Ma"), {'a'}},
+            {"a learned start cut short by a named key",
+             text("\x1b[2") + key(NamedKey::F1),
+             {0, 0x3B}},
+            {"Escape then a named key is Alt", text("\x1b") + key(NamedKey::Left), {0, 0x9B}},
+        },
+        FAKE_TERMINAL);
+}
+
+TEST(LearnedKeys, KeysForCapabilities) {
+    struct CapabilityCase {
+        std::string_view name;
+        std::string_view sequence;
+        std::optional<TermKey> key;
+    };
+    const CapabilityCase cases[] = {
+        {"kcuu1", "\x1bOA", TermKey{NamedKey::Up}},
+        {"kcbt", "\x1b[Z", TermKey{NamedKey::Tab, MOD_SHIFT}},
+        {"kri", "\x1b[1;2A", TermKey{NamedKey::Up, MOD_SHIFT}},
+        {"kf1", "\x1bOP", TermKey{NamedKey::F1}},
+        {"kf13", "\x1b[1;2P", TermKey{NamedKey::F1, MOD_SHIFT}}, // xterm
+        {"kf13", "\x1b[25~", TermKey{NamedKey::F3, MOD_SHIFT}},  // the Linux console
+        {"kf25", "\x1b[1;5P", TermKey{NamedKey::F1, MOD_CTRL}},
+        {"kf11", "\x1bOZ", TermKey{NamedKey::F11}},
+        {"kf63", "\x1b?", TermKey{NamedKey::F3, MOD_ALT | MOD_SHIFT}},
+        {"kUP", "\x1b[a", TermKey{NamedKey::Up, MOD_SHIFT}},
+        {"kUP5", "\x1b[1;5A", TermKey{NamedKey::Up, MOD_CTRL}},
+        {"kLFT3", "\x1b[1;3D", TermKey{NamedKey::Left, MOD_ALT}},
+        {"kNXT7", "\x1b[6;7~", TermKey{NamedKey::PageDown, MOD_CTRL | MOD_ALT}},
+        {"kf0", "\x1bOy", std::nullopt},
+        {"kf64", "\x1b[1;2Q", std::nullopt},
+        {"kUP1", "\x1b[A", std::nullopt},
+        {"kUP9", "\x1b[1;9A", std::nullopt},
+        {"kUPx", "\x1b[A", std::nullopt},
+        {"cup", "\x1b[%i%p1%d;%p2%dH", std::nullopt},
+    };
+    for (const CapabilityCase& c : cases) {
+        EXPECT_EQ(key_for_capability(c.name, c.sequence), c.key) << c.name;
+    }
+}
+
+TEST(LearnedKeys, EveryCapabilityNameIsOneTheTableReads) {
+    std::vector<std::string> names;
+    for (int index = 0; index < KEY_CAPABILITY_COUNT; ++index) {
+        CapabilityName name;
+        key_capability_name(index, name);
+        names.emplace_back(name.data());
+        EXPECT_TRUE(key_for_capability(names.back(), "\x1b[1;5A").has_value()) << names.back();
+    }
+    for (const char* expected : {"kcuu1", "kent", "kf1", "kf63", "kUP", "kLFT5", "kDC8"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+TEST(LearnedKeys, TakesOnlySequencesLedByEscapeAndKeepsTheFirstKey) {
+    LearnedKeys learned;
+    EXPECT_FALSE(learned.learn("kbs", "\x7f"));
+    EXPECT_FALSE(learned.learn("kent", "\x1b"));
+    EXPECT_FALSE(learned.learn("kf1", "\x1b[123456789012345~"));
+    EXPECT_FALSE(learned.learn("nothing", "\x1b[A"));
+    EXPECT_TRUE(learned.learn("kcuu1", "\x1b[A"));
+    EXPECT_FALSE(learned.learn("kri", "\x1b[A"));
+    EXPECT_EQ(learned.size(), 1U);
+    EXPECT_EQ(learned.match("\x1b[A").exact, TermKey{NamedKey::Up});
+    EXPECT_TRUE(learned.match("\x1b[").longer);
+    EXPECT_FALSE(learned.match("\x1b[B").exact.has_value());
+    for (int i = 0; i < 300; ++i) {
+        learned.add("\x1b[" + std::to_string(i) + "~", TermKey{NamedKey::F1});
+    }
+    EXPECT_EQ(learned.size(), LearnedKeys::CAPACITY);
 }
 
 TEST(KeyDecoder, KeyForSequenceReadsTerminfoStrings) {

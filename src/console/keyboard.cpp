@@ -34,9 +34,9 @@ bool read_line(Console& con, std::uint8_t* buffer, bool escape_abandons) {
         if (erase) {
             if (count > 0) {
                 --count;
-                screen_put_char(con.screen, 8);
+                screen_put_char(con.screen, PCKEY_BACKSPACE);
                 screen_put_char(con.screen, ' ');
-                screen_put_char(con.screen, 8);
+                screen_put_char(con.screen, PCKEY_BACKSPACE);
             }
             continue;
         }

@@ -2,17 +2,11 @@
 #pragma once
 
 #include "console/console.hpp"
+#include "console/pc_key_codes.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-inline constexpr std::uint8_t PCKEY_ENTER = 13;
-inline constexpr std::uint8_t PCKEY_BACKSPACE = 8;
-inline constexpr std::uint8_t PCKEY_ESCAPE = 27;
-inline constexpr std::uint8_t PCKEY_EXTENDED =
-    0; // a key without a character: 0, then its scan code
-inline constexpr std::uint8_t SCAN_LEFT = 0x4B;
 
 std::uint8_t key_get(Console& con);
 std::uint8_t key_get_echo(Console& con);

@@ -33,6 +33,8 @@ check_ended() {
         "$(e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*')"
     e2e_expect "$how: alternate screen left" 0 "$(e2e_format '#{alternate_on}')"
     e2e_expect "$how: cursor shown again" 1 "$(e2e_format '#{cursor_flag}')"
+    e2e_expect "$how: keypad back in normal mode" 00 \
+        "$(e2e_format '#{keypad_flag}#{keypad_cursor_flag}')"
     e2e_check "$how: the shell's screen is back" e2e_screen_has BEFORE-THE-RUN
     e2e_check "$how: no trace of the menu" e2e_screen_lacks "ZIB - BACKUP"
 }
@@ -65,6 +67,8 @@ e2e_expect "menu frame yellow on blue" "fg=93 bg=44 bold=0 reverse=0" "$(e2e_sty
 e2e_expect "number yellow on red" "fg=93 bg=41 bold=0 reverse=0" "$(e2e_style_at 27 14)"
 e2e_expect "item yellow on blue" "fg=93 bg=44 bold=0 reverse=0" "$(e2e_style_at 30 14)"
 e2e_expect "cursor hidden" 0 "$(e2e_format '#{cursor_flag}')"
+# The keys send what the terminal description says they send: its application mode.
+e2e_expect "keypad in application mode" 11 "$(e2e_format '#{keypad_flag}#{keypad_cursor_flag}')"
 
 # --- Keys the menu ignores, then Escape, which proves the program still read keys after them.
 MENU=$(e2e_screen_sgr)
@@ -135,5 +139,17 @@ e2e_wait_for "exit="
 e2e_expect "unknown terminal type: status" "exit=1 modes=same" \
     "$(e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*')"
 e2e_check "unknown terminal type: says so" e2e_screen_has "zibedit: cannot use the terminal type"
+# A terminal that cannot place the cursor: refused the same way, and nothing is drawn, so the
+# pane holds just the marker, the one line and the exit line under the command.
+e2e_start_shell
+e2e_run env TERM=dumb "$ZIBEDIT"
+e2e_wait_for "exit="
+e2e_expect "terminal without cursor placement: status" "exit=1 modes=same" \
+    "$(e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*')"
+e2e_expect "terminal without cursor placement: says so, nothing drawn" \
+    "BEFORE-THE-RUN|zibedit: cannot use the terminal type \"dumb\": it cannot place the cursor|" \
+    "$(e2e_screen | sed -n '/^BEFORE-THE-RUN$/,/^exit=/p' | grep -v '^exit=' | tr '\n' '|')"
+e2e_expect "terminal without cursor placement: alternate screen never entered" 0 \
+    "$(e2e_format '#{alternate_on}')"
 
 e2e_finish

@@ -1,20 +1,23 @@
-// The real terminal behind the console: mirrors the screen model through ncursesw before every
-// key read and turns the terminal's input into PC keyboard bytes. The only code that knows curses.
+// The real terminal behind the console, through ncursesw: mirrors the screen model before every
+// key read (curses_render), reads the terminal's raw input and decodes it into PC keyboard bytes
+// (key_decoder, with the terminal's own key sequences learned by curses_keys), and gives the
+// terminal back on every way out, a signal or a crash too (terminal_signals).
 #pragma once
 
 #include "console/console.hpp"
 
 #include <memory>
 
-class TerminalKeys : public KeySource {
+class CursesTerminal : public KeySource {
   public:
-    TerminalKeys();
-    ~TerminalKeys() override; // restores the terminal if finish() was not reached
-    TerminalKeys(const TerminalKeys&) = delete;
-    TerminalKeys& operator=(const TerminalKeys&) = delete;
+    CursesTerminal();
+    ~CursesTerminal() override; // restores the terminal if finish() was not reached
+    CursesTerminal(const CursesTerminal&) = delete;
+    CursesTerminal& operator=(const CursesTerminal&) = delete;
 
-    // Takes over the terminal on standard input and output. On failure returns false with a
-    // one-line reason in error() and leaves the terminal as it was.
+    // Takes over the terminal on standard input and output. On failure (an unknown terminal
+    // type, or one that cannot place the cursor) returns false with a one-line reason in error()
+    // and leaves the terminal as it was.
     bool start();
     const char* error() const { return error_; }
 
@@ -31,11 +34,8 @@ class TerminalKeys : public KeySource {
     // is let finish), or 0. The program then still ends as that signal asked.
     static int late_signal_exit_code();
 
-    // Everything that knows curses, in terminal.cpp; named here only so that its signal
-    // handlers can reach the session they must restore.
-    struct Session;
-
   private:
+    struct Session; // everything that knows curses, in curses_terminal.cpp
     std::unique_ptr<Session> session_;
     const char* error_ = "";
     char error_text_[160] = {};

@@ -1,0 +1,34 @@
+// What a finished escape sequence means, one function for each family of terminal key
+// sequences: "ESC [" (CSI, with the VT220 and rxvt "~" forms, CSI u and modifyOtherKeys),
+// "ESC O" (SS3) and the Linux console's "ESC [ [". The key decoder finds where a sequence ends
+// and hands over its parameters and final byte.
+#pragma once
+
+#include "console/pc_keys.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The parameters of a sequence: numbers separated by ';' (or ':'), the count seen so far.
+struct SequenceParams {
+    static constexpr int MAX = 4;
+    std::array<unsigned, MAX> values{};
+    int count = 0;
+    // The parameter at index, or fallback where it is missing or 0.
+    unsigned at(int index, unsigned fallback) const;
+};
+
+// A key, a character with modifiers (CSI u), or nothing of the PC's.
+struct SequenceMeaning {
+    std::optional<TermKey> key;
+    std::optional<char32_t> ch;
+    std::uint8_t modifiers = MOD_NONE;
+};
+
+// xterm's modifier parameter: 1 plus a bit each for Shift, Alt, Ctrl and Meta.
+std::uint8_t xterm_modifiers(unsigned parameter);
+
+SequenceMeaning csi_meaning(const SequenceParams& params, char final_byte);
+SequenceMeaning ss3_meaning(const SequenceParams& params, char final_byte);
+SequenceMeaning linux_fkey_meaning(char final_byte);
