@@ -6,6 +6,12 @@
 
 namespace fs = std::filesystem;
 
+// glibc keeps, for the life of the process, the search path it builds when a locale is loaded
+// from LOCPATH; LeakSanitizer, in the sanitizer build, would count that as the tests' leak.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
+
 ScopedLocale::ScopedLocale(const char* name)
     : locale_(newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))) {
     if (locale_ != nullptr) {
