@@ -65,7 +65,7 @@ Expected expected_line(std::string_view keys, unsigned max, Screen& screen) {
         if (erase) {
             if (!out.text.empty()) {
                 out.text.pop_back();
-                for (const std::uint8_t b : {8, 32, 8}) {
+                for (const std::uint8_t b : {PCKEY_BACKSPACE, std::uint8_t{' '}, PCKEY_BACKSPACE}) {
                     screen_put_char(screen, b);
                 }
             }
