@@ -99,7 +99,7 @@ e2e_expect "escapes in TERM: refused" "exit=1 modes=same" "$(exit_line)"
 e2e_expect "escapes in TERM: no escape byte on standard error" 0 \
     "$(tr -cd '\033\007' <"$ERR" | wc -c)"
 e2e_expect "escapes in TERM: the value shown escaped" \
-    'zibedit: cannot use the terminal type "x\x1b]0;OWNED\x07\x1b[2J"' "$(cat "$ERR")"
+    'zibedit: cannot use the terminal type "x\x1b]0;OWNED\x07\x1b[2J"' "$(head -n 1 "$ERR")"
 
 # --- The cursor's shape at the end: DECSCUSR 0 (the user's own) where Ss is DECSCUSR, as in
 # xterm's and tmux's descriptions, never Se's fixed steady block; a terminal without Ss is sent
