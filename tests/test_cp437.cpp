@@ -22,8 +22,8 @@ char32_t iconv_cp437(std::uint8_t byte) {
     const std::size_t result = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
     iconv_close(cd);
     EXPECT_NE(result, static_cast<std::size_t>(-1)) << "byte " << int(byte);
-    return static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
-           static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
+    return char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 |
+           char32_t{out[3]} << 24;
 }
 
 TEST(Cp437, HighHalfAgreesWithIconv) {

@@ -228,6 +228,9 @@ ssize_t write_until_full(int fd, const void* data, std::size_t size) {
 ssize_t write_io_error(int fd, const void* data, std::size_t size) {
     return fault_armed ? fail_once(EIO) : ::write(fd, data, size);
 }
+ssize_t write_past_limit(int fd, const void* data, std::size_t size) {
+    return fault_armed ? fail_once(EFBIG) : ::write(fd, data, size);
+}
 int fsync_io_error(int fd) {
     return fault_armed ? fail_once(EIO) : ::fsync(fd);
 }
@@ -249,6 +252,8 @@ TEST_F(SavePrompt, AFailurePartWayLeavesTheOldFileWholeAndCanBeAnsweredAgain) {
         {"disk_full", [](SaveCalls& c) { c.write = write_until_full; }, "THE DISK IS FULL"},
         {"io_error_on_write", [](SaveCalls& c) { c.write = write_io_error; },
          "THE DISK REPORTED AN ERROR"},
+        {"file_size_limit", [](SaveCalls& c) { c.write = write_past_limit; },
+         "THE FILE IS TOO LARGE FOR A LIMIT"},
         {"fsync_fails", [](SaveCalls& c) { c.fsync = fsync_io_error; },
          "THE DISK REPORTED AN ERROR"},
         {"close_fails", [](SaveCalls& c) { c.close = close_io_error; },

@@ -3,6 +3,7 @@
 #include "console/curses_keys.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #define NCURSES_WIDECHAR 1
@@ -13,6 +14,17 @@ namespace {
 
 // DECSCUSR 3: a blinking underline, the PC's normal cursor.
 constexpr int UNDERLINE_CURSOR = 3;
+// DECSCUSR 0: the shape the user gave the terminal. Se names one fixed shape instead (a steady
+// block in xterm's description), which need not be the user's.
+constexpr const char* TERMINAL_OWN_CURSOR = "\x1b[0 q";
+
+// Whether Ss is DECSCUSR itself, so that the terminal takes its parameter 0 too.
+bool decscusr_shaped(const char* set_shape) {
+    constexpr std::string_view DECSCUSR_3 = "\x1b[3 q";
+    constexpr std::string_view DECSCUSR_5 = "\x1b[5 q";
+    return std::string_view(tiparm(set_shape, 3)) == DECSCUSR_3 &&
+           std::string_view(tiparm(set_shape, 5)) == DECSCUSR_5;
+}
 
 // The notice's text, given the window's width and height.
 constexpr const char* NOTICE_FORMAT =
@@ -99,7 +111,18 @@ void CursesRenderer::start(bool utf8) {
         colours_ = colour_mode_for(COLORS, COLOR_PAIRS);
     }
     set_shape_ = terminal_string("Ss");
-    reset_shape_ = terminal_string("Se");
+    // Worked out now, into a buffer of its own: the reset is part of the restore after a fault.
+    reset_shape_.fill('\0');
+    const char* reset = nullptr;
+    if (set_shape_ != nullptr) {
+        reset = decscusr_shaped(set_shape_) ? TERMINAL_OWN_CURSOR : terminal_string("Se");
+        if (reset == nullptr) {
+            reset = tiparm(set_shape_, 0);
+        }
+    }
+    if (reset != nullptr && std::strlen(reset) < reset_shape_.size()) {
+        std::strcpy(reset_shape_.data(), reset);
+    }
 }
 
 // A pair is made the first time a cell needs it: a screen uses a handful, and making all of
@@ -227,9 +250,10 @@ void CursesRenderer::render(Screen& model) {
     doupdate();
     // The shape goes after ncurses has written everything, on the same stream, so it cannot
     // land inside one of ncurses' own sequences.
-    if (cursor_state_ == 1 && !shape_set_ && set_shape_ != nullptr) {
+    if (cursor_state_ == 1 && !shape_shown_ && set_shape_ != nullptr) {
         tputs(tiparm(set_shape_, UNDERLINE_CURSOR), 1, put_terminal_byte);
         std::fflush(stdout);
+        shape_shown_ = true;
         shape_set_ = true;
     }
     for (; model.pending_bells > 0; --model.pending_bells) {
@@ -242,12 +266,20 @@ void CursesRenderer::invalidate() {
     clearok(curscr, TRUE);
 }
 
+void CursesRenderer::forget_terminal() {
+    invalidate();
+    cursor_state_ = -1;
+    shape_shown_ = false;
+}
+
 void CursesRenderer::reset_cursor_shape() {
     if (!shape_set_) {
         return;
     }
-    const char* reset = reset_shape_ != nullptr ? reset_shape_ : tiparm(set_shape_, 0);
-    tputs(reset, 1, put_terminal_byte);
-    std::fflush(stdout);
+    if (reset_shape_[0] != '\0') {
+        tputs(reset_shape_.data(), 1, put_terminal_byte);
+        std::fflush(stdout);
+    }
     shape_set_ = false;
+    shape_shown_ = false;
 }

@@ -21,6 +21,10 @@ class CursesRenderer {
     // showed (after a resize).
     void invalidate();
 
+    // As invalidate, and the cursor's visibility and shape are sent again too: the terminal was
+    // someone else's meanwhile (the program was stopped).
+    void forget_terminal();
+
     // Gives the terminal its own cursor shape back, if it was changed; part of the restore, so
     // kept to what a crash handler may still hope to do.
     void reset_cursor_shape();
@@ -41,9 +45,10 @@ class CursesRenderer {
     int cursor_state_ = -1;    // unknown until first set
     bool cursor_hides_ = true; // false once curs_set(0) has failed: the terminal cannot hide it
 
-    const char* set_shape_ = nullptr;   // terminfo Ss
-    const char* reset_shape_ = nullptr; // terminfo Se
-    bool shape_set_ = false;
+    const char* set_shape_ = nullptr;    // terminfo Ss
+    std::array<char, 32> reset_shape_{}; // DECSCUSR 0 where Ss is DECSCUSR, else Se
+    bool shape_set_ = false;             // changed since the start: reset at the end
+    bool shape_shown_ = false;           // the PC's shape is the terminal's now
 
     std::bitset<MAX_PAIR + 1> pairs_made_; // pair 0 is the terminal's own
 };

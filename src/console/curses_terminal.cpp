@@ -4,6 +4,7 @@
 #include "console/curses_render.hpp"
 #include "console/key_decoder.hpp"
 #include "console/terminal_signals.hpp"
+#include "state/escape_name.hpp"
 
 #include <clocale>
 #include <csignal>
@@ -55,6 +56,7 @@ struct CursesTerminal::Session {
 
     void ready_keys();
     void resized(Screen& model);
+    void resumed(Screen& model);
     bool input_gone() const;
     void restore();
 
@@ -106,6 +108,18 @@ void CursesTerminal::Session::resized(Screen& model) {
     renderer.render(model);
 }
 
+// Continued after a stop that ncurses did not see (SIGSTOP, not the SIGTSTP it handles): the
+// shell, or anyone, may have set the terminal's modes meanwhile (cooked, with echo), and drawn on
+// the screen. The program's modes, the keypad's mode and the whole screen go back.
+void CursesTerminal::Session::resumed(Screen& model) {
+    reset_prog_mode();
+    if (keypad_sent) {
+        send_capability(keypad_on);
+    }
+    renderer.forget_terminal();
+    renderer.render(model);
+}
+
 // A terminal that went away without a SIGHUP (its other end closed) reads as ERR at once,
 // forever: without this check the loop would spin.
 bool CursesTerminal::Session::input_gone() const {
@@ -147,19 +161,23 @@ bool CursesTerminal::start() {
     terminal_signals_install(&Session::restore_crashed);
     s.screen = newterm(nullptr, stdout, stdin);
     const char* term = std::getenv("TERM");
+    // TERM comes from outside and goes into a message on standard error: any byte of it that
+    // could reach the terminal as a control is shown escaped.
+    char shown_term[72];
+    escape_name(term != nullptr ? term : "", locale_is_utf8(), shown_term, sizeof shown_term);
     if (s.screen == nullptr) {
         if (term == nullptr || *term == '\0') {
             std::snprintf(error_text_, sizeof error_text_, "TERM is not set");
         } else {
-            std::snprintf(error_text_, sizeof error_text_, "cannot use the terminal type \"%.60s\"",
-                          term);
+            std::snprintf(error_text_, sizeof error_text_, "cannot use the terminal type \"%s\"",
+                          shown_term);
         }
     } else if (terminal_string("cup") == nullptr) {
         // A terminal that cannot place the cursor (dumb, a printer) cannot show a screen. Nothing
         // has been drawn yet: ending the set-up gives the terminal back as it was.
         std::snprintf(error_text_, sizeof error_text_,
-                      "cannot use the terminal type \"%.60s\": it cannot place the cursor",
-                      term != nullptr ? term : "");
+                      "cannot use the terminal type \"%s\": it cannot place the cursor",
+                      shown_term);
         endwin();
         delscreen(s.screen);
         s.screen = nullptr;
@@ -210,6 +228,9 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
         wint_t ch = 0;
         const int got = wget_wch(stdscr, &ch);
         check_signal();
+        if (terminal_signal_resumed()) {
+            s.resumed(screen);
+        }
         if (got == ERR) {
             if (s.decoder.needs_quiet()) {
                 s.decoder.feed(InputEvent::quiet());

@@ -1,69 +1,128 @@
 #include "console/terminal_signals.hpp"
 
+#include "console/signal_table.hpp"
+
 #include <array>
 #include <csignal>
-#include <iterator>
+#include <cstddef>
 
 namespace {
 
-constexpr int TERMINATING_SIGNALS[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-
-// The first terminating signal, for the read loop to act on: a handler can do nothing more
-// that is safe.
+// The first request to end, for the read loop to act on: a handler can do nothing more that is
+// safe.
 volatile std::sig_atomic_t pending_signal = 0;
+volatile std::sig_atomic_t resumed = 0;
 
 void (*restore_on_crash)() = nullptr;
 
-std::array<struct sigaction, std::size(TERMINATING_SIGNALS)> old_terminating{};
-std::array<struct sigaction, std::size(CRASH_SIGNALS)> old_crash{};
+// Indexed by signal number; only the ones installed are put back.
+std::array<struct sigaction, NSIG> old_actions{};
+std::array<bool, NSIG> replaced{};
 
-void on_terminating_signal(int sig) {
+// A stack overflow (or a small `ulimit -s`) leaves no room on the program's own stack to run the
+// fault handler: it gets one of its own. Its restore goes through ncurses and stdio, far more
+// than the C library's minimum; the size is fixed, since glibc's SIGSTKSZ is a call now.
+constexpr std::size_t FAULT_STACK_SIZE = std::size_t{64} * 1024;
+alignas(16) std::array<char, FAULT_STACK_SIZE> fault_stack;
+stack_t old_stack{};
+bool stack_replaced = false;
+
+void on_end_request(int sig) {
     if (pending_signal == 0) {
         pending_signal = sig;
     }
 }
 
-void on_crash_signal(int sig) {
+void on_resume(int /*sig*/) {
+    resumed = 1;
+}
+
+void on_fault(int sig) {
     // Best effort: the program is in an unknown state, but a terminal left raw and hidden is
     // worse than a second fault here, after which the default action (now in place) ends it.
     if (restore_on_crash != nullptr) {
         restore_on_crash();
     }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(sig, &fallback, nullptr);
+    // A fault of the hardware comes again on return; one sent by kill or raise needs sending.
+    raise(sig);
+}
+
+void replace(int sig, const struct sigaction& action) {
+    const auto index = static_cast<std::size_t>(sig);
+    if (sigaction(sig, &action, &old_actions[index]) == 0) {
+        replaced[index] = true;
+    }
+}
+
+void use_fault_stack() {
+    stack_t stack{};
+    stack.ss_sp = fault_stack.data();
+    stack.ss_size = fault_stack.size();
+    stack_replaced = sigaltstack(&stack, &old_stack) == 0;
 }
 
 } // namespace
 
 void terminal_signals_install(void (*crash_restore)()) {
     pending_signal = 0;
+    resumed = 0;
     restore_on_crash = crash_restore;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read cut short by the signal returns, and the loop sees the flag sooner.
-    action.sa_handler = on_terminating_signal;
-    for (std::size_t i = 0; i < std::size(TERMINATING_SIGNALS); ++i) {
-        sigaction(TERMINATING_SIGNALS[i], &action, &old_terminating[i]);
-    }
-    action.sa_handler = on_crash_signal;
-    // The flags are int, SA_RESETHAND the sign bit of it.
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    for (std::size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) {
-        sigaction(CRASH_SIGNALS[i], &action, &old_crash[i]);
+    use_fault_stack();
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        switch (signal_kind(sig)) {
+        case SignalKind::End:
+            // No SA_RESTART: a read cut short by the signal returns, and the loop sees the flag
+            // sooner.
+            action.sa_handler = on_end_request;
+            break;
+        case SignalKind::Resume:
+            action.sa_handler = on_resume;
+            action.sa_flags = SA_RESTART; // a save goes on as if nothing happened
+            break;
+        case SignalKind::Fault:
+            action.sa_handler = on_fault;
+            // The flags are int, SA_RESETHAND the sign bit of it.
+            action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+            break;
+        case SignalKind::Ignore:
+            action.sa_handler = SIG_IGN;
+            break;
+        case SignalKind::Default:
+            continue;
+        }
+        replace(sig, action);
     }
 }
 
 void terminal_signals_remove() {
-    for (std::size_t i = 0; i < std::size(TERMINATING_SIGNALS); ++i) {
-        sigaction(TERMINATING_SIGNALS[i], &old_terminating[i], nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        const auto index = static_cast<std::size_t>(sig);
+        if (replaced[index]) {
+            sigaction(sig, &old_actions[index], nullptr);
+            replaced[index] = false;
+        }
     }
-    for (std::size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) {
-        sigaction(CRASH_SIGNALS[i], &old_crash[i], nullptr);
+    if (stack_replaced) {
+        sigaltstack(&old_stack, nullptr);
+        stack_replaced = false;
     }
     restore_on_crash = nullptr;
 }
 
 int terminal_signal_pending() {
     return pending_signal;
+}
+
+bool terminal_signal_resumed() {
+    if (resumed == 0) {
+        return false;
+    }
+    resumed = 0;
+    return true;
 }

@@ -13,6 +13,8 @@ const char* save_error_text(int error) {
     case ENOSPC:
     case EDQUOT:
         return "THE DISK IS FULL";
+    case EFBIG: // past the file-size limit (ulimit -f), or a quota that counts it so
+        return "THE FILE IS TOO LARGE FOR A LIMIT";
     case EACCES:
     case EPERM:
         return "PERMISSION DENIED";

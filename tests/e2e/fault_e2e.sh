@@ -212,4 +212,26 @@ for answer in y n; do
     fi
 done
 
+# --- A file-size limit (ulimit -f 0): the save fails with the limit named, in a new file and in
+# place alike, the question comes back, and A leaves with the old file whole and no temporary.
+for how in rename in-place; do
+    what="ulimit -f 0, $how"
+    fresh_file
+    rm -f "$E2E_WORK/TWIN"
+    [ "$how" = in-place ] && ln "$E2E_WORK/LIST.XJB" "$E2E_WORK/TWIN"
+    ZIB_ENV="sh -c 'ulimit -f 0 && exec \"\$0\"'" to_save_prompt 2 0 NEW.LINE
+    e2e_check "$what: the program started with every signal at its default" e2e_signals_default
+    e2e_keys y
+    e2e_check "$what: the error shows" \
+        e2e_wait_for "CANNOT SAVE 'LIST.XJB': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY"
+    e2e_keys k
+    e2e_check "$what: the question again" e2e_wait_gone 'CANNOT SAVE'
+    e2e_check "$what: with its answers" e2e_screen_has 'Y)es A)bort C)hange Name:'
+    e2e_keys a
+    e2e_expect "$what: abandoned, ended well" "exit=0 modes=same" "$(exit_line)"
+    file_is "$what: the old file is whole" LIST.XJB "$OLD"
+    e2e_expect "$what: no temporary file" "" "$(temp_files)"
+done
+rm -f "$E2E_WORK/TWIN"
+
 e2e_finish

@@ -23,13 +23,16 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 
 # The run helper: starts a command as the shell's foreground job (so it owns the terminal),
-# notes its pid in zib.pid, and then prints its exit status and whether the terminal's modes came
-# back as they were, as "exit=N modes=same|changed".
+# notes its pid in zib.pid and the signals it starts with ignored and blocked in zib.signals (as
+# a shell starts a program, every one at its default: see e2e_signals_default), and then prints
+# its exit status and whether the terminal's modes came back as they were, as
+# "exit=N modes=same|changed".
 cat >"$E2E_TOOLS/run" <<'EOF'
 #!/bin/sh
 ulimit -c 0
 before=$(stty -g)
-sh -c 'echo $$ >"$0"; exec "$@"' "$E2E_TOOLS/zib.pid" "$@"
+sh -c 'echo $$ >"$0"; grep -E "^Sig(Ign|Blk):" /proc/$$/status >"$0.signals"; exec "$@"' \
+    "$E2E_TOOLS/zib.pid" "$@"
 status=$?
 if [ "$(stty -g)" = "$before" ]; then modes=same; else modes=changed; fi
 echo "exit=$status modes=$modes"
@@ -63,11 +66,17 @@ e2e_keys() { e2e_tmux send-keys "$@"; }
 # e2e_run ARGS...: clears the pane, prints a marker, then runs ARGS through the run helper. The
 # marker shows afterwards whether the pane got its previous contents back.
 e2e_run() {
-    rm -f "$E2E_TOOLS/zib.pid"
+    rm -f "$E2E_TOOLS/zib.pid" "$E2E_TOOLS/zib.pid.signals"
     e2e_type "clear; echo BEFORE-THE-RUN; $E2E_TOOLS/run $*"
 }
 
 e2e_pid() { cat "$E2E_TOOLS/zib.pid" 2>/dev/null; }
+
+# e2e_signals_default: the last run started with no signal ignored or blocked.
+e2e_signals_default() {
+    [ "$(cat "$E2E_TOOLS/zib.pid.signals" 2>/dev/null)" = "$(printf 'SigBlk:\t%s\nSigIgn:\t%s' \
+        0000000000000000 0000000000000000)" ]
+}
 
 e2e_screen() { e2e_tmux capture-pane -p; }
 e2e_screen_sgr() { e2e_tmux capture-pane -p -e; }

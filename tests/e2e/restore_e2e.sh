@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Every way out of the real zibedit gives the terminal back: each signal that would end it, sent
+# at the chooser (a request to end: status 128 + the signal; a fault: killed by that signal, with
+# no core), a stack overflow under the smallest stack ncurses starts in, and a stop by SIGSTOP
+# with the terminal set cooked meanwhile, after which the keys work as before. A TERM holding
+# escape sequences is refused without one of them reaching the terminal, and the cursor's shape
+# at the end is the terminal's own where the terminal can be told so.
+# Usage: restore_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY PATH-TO-ZIBEDIT-OVERFLOW
+set -u
+ZIB=$(realpath "$1")
+OVERFLOW=$(realpath "$3")
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/fault_lib.sh"
+export LC_ALL=C.UTF-8
+
+printf '*.TMP\r\nOLD.LINE ; note\r\n' >"$E2E_WORK/LIST.XJB"
+BEFORE=$(dir_state)
+
+# given_back WHAT EXIT-LINE: the run ended with EXIT-LINE and the terminal is the shell's again.
+given_back() {
+    e2e_expect "$1: ended so, terminal modes restored" "$2" "$(exit_line)"
+    e2e_expect "$1: alternate screen left" 0 "$(e2e_format '#{alternate_on}')"
+    e2e_expect "$1: cursor shown" 1 "$(e2e_format '#{cursor_flag}')"
+    e2e_check "$1: the shell's screen is back" e2e_screen_has BEFORE-THE-RUN
+}
+
+# --- Requests to end and faults, each at the chooser.
+for name in USR1 USR2 ALRM VTALRM PROF XCPU PWR IO PIPE RTMIN RTMIN+1 RTMAX-1 RTMAX \
+    ILL TRAP SYS STKFLT SEGV BUS FPE ABRT; do
+    number=$(kill -l "$name")
+    what="SIG$name"
+    if ! to_chooser 2; then
+        e2e_fail "$what: reached" "the chooser did not show"
+        continue
+    fi
+    e2e_check "$what: the program started with every signal at its default" e2e_signals_default
+    kill -s "$number" "$(e2e_pid)"
+    given_back "$what" "exit=$((128 + number)) modes=same"
+    e2e_expect "$what: no file changed, none left behind, no core" "$BEFORE" "$(dir_state)"
+done
+
+# --- Stopped by SIGSTOP, the terminal made cooked from outside, continued: the program's own
+# modes come back, the screen is drawn again, and Enter still ends a line input.
+if to_chooser 2; then
+    pid=$(e2e_pid)
+    tty=$(e2e_format '#{pane_tty}')
+    modes=$(stty -g <"$tty")
+    kill -s STOP "$pid"
+    e2e_check "SIGSTOP: stopped" e2e_wait_until grep -q '^[0-9]* (.*) T' "/proc/$pid/stat"
+    stty sane <"$tty"
+    e2e_tmux send-keys -R # the pane cleared, as a shell's prompt would have drawn over it
+    e2e_tmux clear-history
+    kill -s CONT "$pid"
+    e2e_check "SIGCONT: the screen drawn again" e2e_wait_for 'Please Choose One:'
+    e2e_check "SIGCONT: the program's terminal modes back" \
+        e2e_wait_until test "$(stty -g <"$tty")" = "$modes"
+    e2e_type 0
+    e2e_check "SIGCONT: Enter ends the line input" e2e_wait_for 'Press Enter to Continue'
+    e2e_keys Enter && e2e_wait_for 'Replace Which Line #:' && e2e_keys Enter
+    e2e_wait_for 'Y)es A)bort C)hange Name:' && e2e_keys a
+    given_back "SIGSTOP, SIGCONT" "exit=0 modes=same"
+else
+    e2e_fail "SIGSTOP: reached" "the chooser did not show"
+fi
+
+# --- A stack overflow, with the stack as small as the program starts in (the first of these
+# sizes, in KiB, it starts in: about 116 on x86-64 glibc, more under the sanitizers) and with
+# the usual 8 MiB.
+overflow_run() {
+    e2e_start_shell
+    e2e_run sh -c "'ulimit -s $1 && exec \"\$0\"'" "$OVERFLOW"
+    e2e_wait_until e2e_screen_has 'A KEY RUNS THE STACK OUT' ||
+        ! e2e_wait_until e2e_screen_lacks 'exit='
+}
+smallest=
+for stack in 64 96 112 116 120 128 160 192 256 384 512 1024 2048 4096; do
+    if overflow_run "$stack" && e2e_screen_has 'A KEY RUNS THE STACK OUT'; then
+        smallest=$stack
+        break
+    fi
+done
+e2e_check "stack overflow: the program starts in a stack of some size" test -n "$smallest"
+echo "# the smallest stack tried that the program starts in: ${smallest:-none} KiB"
+for stack in $smallest 8192; do
+    what="stack overflow, ulimit -s $stack"
+    if [ "$stack" != "$smallest" ] && ! overflow_run "$stack"; then
+        e2e_fail "$what: started" "the program did not start"
+        continue
+    fi
+    e2e_keys x
+    given_back "$what" "exit=$((128 + $(kill -l SEGV))) modes=same"
+done
+
+# --- TERM with escape sequences in it: refused, and standard error holds none of them.
+e2e_start_shell
+ERR="$E2E_TOOLS/stderr"
+e2e_type "TERM=\$(printf 'x\\033]0;OWNED\\007\\033[2J') $E2E_TOOLS/run $ZIB 2>$ERR"
+e2e_expect "escapes in TERM: refused" "exit=1 modes=same" "$(exit_line)"
+e2e_expect "escapes in TERM: no escape byte on standard error" 0 \
+    "$(tr -cd '\033\007' <"$ERR" | wc -c)"
+e2e_expect "escapes in TERM: the value shown escaped" \
+    'zibedit: cannot use the terminal type "x\x1b]0;OWNED\x07\x1b[2J"' "$(head -n 1 "$ERR")"
+
+# --- The cursor's shape at the end: DECSCUSR 0 (the user's own) where Ss is DECSCUSR, as in
+# xterm's and tmux's descriptions, never Se's fixed steady block; a terminal without Ss is sent
+# no shape at all.
+OUT="$E2E_TOOLS/output"
+for c in "xterm-256color|yes" "tmux-256color|yes" "screen|no"; do
+    term=${c%%|*}
+    decscusr=${c##*|}
+    e2e_start_shell
+    rm -f "$OUT"
+    e2e_tmux pipe-pane -o "cat >>'$OUT'"
+    e2e_run env TERM="$term" "$ZIB"
+    e2e_wait_for 'Return to ZIB' && e2e_keys 2 && e2e_wait_for 'Please Choose One:' &&
+        e2e_type 0 && e2e_wait_for 'Press Enter to Continue' && e2e_keys Enter &&
+        e2e_wait_for 'Replace Which Line #:' && e2e_keys Enter &&
+        e2e_wait_for 'Y)es A)bort C)hange Name:' && e2e_keys a
+    exit_line >/dev/null
+    shapes=$(grep -ao $'\033\\[[0-9] q' "$OUT" | tr -d '\033' | tr '\n' ' ')
+    if [ "$decscusr" = yes ]; then
+        e2e_expect "TERM=$term: underline, then the terminal's own shape" "[3 q [0 q " "$shapes"
+    else
+        e2e_expect "TERM=$term: no shape sent" "" "$shapes"
+    fi
+done
+
+e2e_finish

@@ -1,0 +1,143 @@
+// The signal table against the system itself: for every signal, a child process lets it take
+// its default action, and what the child's end shows (killed, stopped, or not at all) must
+// match the treatment the table gives that signal.
+#include "console/signal_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+enum class DefaultAction { Ends, Stops, Nothing, Uncertain };
+
+// Sends sig, at its default disposition and unblocked, to a child of its own.
+DefaultAction default_action_of(int sig) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(sig, &dfl, nullptr);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, sig);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        raise(sig);
+        _exit(0);
+    }
+    if (child < 0) {
+        return DefaultAction::Uncertain;
+    }
+    int status = 0;
+    if (waitpid(child, &status, WUNTRACED) != child) {
+        return DefaultAction::Uncertain;
+    }
+    if (WIFSTOPPED(status)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return DefaultAction::Stops;
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == sig) {
+        return DefaultAction::Ends;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? DefaultAction::Nothing
+                                                         : DefaultAction::Uncertain;
+}
+
+bool in_table(int sig) {
+    for (const SignalTreatment& row : SIGNAL_TABLE) {
+        if (row.signal == sig) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SignalTable, EverySignalThatWouldEndTheProgramHasATreatmentThatGivesTheTerminalBack) {
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+        SCOPED_TRACE(sig);
+        if (sig > SIGSYS && sig < SIGRTMIN) {
+            // The C library keeps these for its threads: no program can handle them.
+            EXPECT_EQ(signal_kind(sig), SignalKind::Default);
+            continue;
+        }
+        const DefaultAction action = default_action_of(sig);
+        ASSERT_NE(action, DefaultAction::Uncertain);
+        const SignalKind kind = signal_kind(sig);
+        if (sig == SIGKILL) {
+            EXPECT_EQ(kind, SignalKind::Default);
+        } else if (action == DefaultAction::Ends) {
+            EXPECT_TRUE(kind == SignalKind::End || kind == SignalKind::Fault ||
+                        kind == SignalKind::Ignore)
+                << "a signal that ends the process is left at its default";
+        } else {
+            // A stop, or nothing: the program goes on, and the terminal is still its own.
+            EXPECT_TRUE(kind == SignalKind::Default || kind == SignalKind::Resume);
+        }
+        if (sig >= SIGRTMIN) {
+            EXPECT_FALSE(in_table(sig)) << "a real-time signal number is not a constant";
+            EXPECT_EQ(kind, SignalKind::End);
+        }
+    }
+}
+
+TEST(SignalTable, EachSignalHasTheTreatmentOfItsKind) {
+    struct Case {
+        int sig;
+        SignalKind kind;
+    };
+    const Case cases[] = {
+        // Asked to end: the read loop ends with 128 + the signal.
+        {SIGHUP, SignalKind::End},
+        {SIGINT, SignalKind::End},
+        {SIGQUIT, SignalKind::End},
+        {SIGTERM, SignalKind::End},
+        {SIGUSR1, SignalKind::End},
+        {SIGUSR2, SignalKind::End},
+        {SIGALRM, SignalKind::End},
+        {SIGVTALRM, SignalKind::End},
+        {SIGPROF, SignalKind::End},
+        {SIGXCPU, SignalKind::End},
+        {SIGPWR, SignalKind::End},
+        {SIGIO, SignalKind::End},
+        {SIGPIPE, SignalKind::End},
+        {SIGRTMIN, SignalKind::End},
+        {SIGRTMAX, SignalKind::End},
+        // Faults: restore, then die of the same signal.
+        {SIGSEGV, SignalKind::Fault},
+        {SIGBUS, SignalKind::Fault},
+        {SIGFPE, SignalKind::Fault},
+        {SIGILL, SignalKind::Fault},
+        {SIGTRAP, SignalKind::Fault},
+        {SIGSYS, SignalKind::Fault},
+        {SIGABRT, SignalKind::Fault},
+        {SIGSTKFLT, SignalKind::Fault},
+        // A write past the file-size limit fails with EFBIG instead.
+        {SIGXFSZ, SignalKind::Ignore},
+        {SIGCONT, SignalKind::Resume},
+        // ncurses' own, or not ending the program.
+        {SIGWINCH, SignalKind::Default},
+        {SIGTSTP, SignalKind::Default},
+        {SIGCHLD, SignalKind::Default},
+        {SIGURG, SignalKind::Default},
+        {SIGTTIN, SignalKind::Default},
+        {SIGTTOU, SignalKind::Default},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sig);
+        EXPECT_EQ(signal_kind(c.sig), c.kind);
+    }
+    for (std::size_t i = 0; i < SIGNAL_TABLE.size(); ++i) {
+        for (std::size_t j = i + 1; j < SIGNAL_TABLE.size(); ++j) {
+            EXPECT_NE(SIGNAL_TABLE[i].signal, SIGNAL_TABLE[j].signal) << "a signal twice";
+        }
+    }
+}
