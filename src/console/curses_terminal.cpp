@@ -144,6 +144,8 @@ void CursesTerminal::Session::restore() {
     endwin();
 }
 
+std::optional<CursesTerminal::Session> CursesTerminal::session_storage_;
+
 CursesTerminal::CursesTerminal() = default;
 
 CursesTerminal::~CursesTerminal() {
@@ -151,11 +153,15 @@ CursesTerminal::~CursesTerminal() {
 }
 
 bool CursesTerminal::start() {
-    if (session_ && session_->active) {
+    if (session_ != nullptr && session_->active) {
         return true;
     }
+    if (session_storage_.has_value()) {
+        error_ = "the terminal is already taken";
+        return false;
+    }
     std::setlocale(LC_ALL, "");
-    session_ = std::make_unique<Session>();
+    session_ = &session_storage_.emplace();
     Session& s = *session_;
     // Before newterm: ncurses leaves SIGINT and SIGTERM alone once they have handlers.
     terminal_signals_install(&Session::restore_crashed);
@@ -185,7 +191,8 @@ bool CursesTerminal::start() {
     if (s.screen == nullptr) {
         terminal_signals_remove();
         error_ = error_text_;
-        session_.reset();
+        session_storage_.reset();
+        session_ = nullptr;
         return false;
     }
     set_term(s.screen);
@@ -205,7 +212,7 @@ bool CursesTerminal::start() {
 }
 
 std::uint8_t CursesTerminal::read_key(Screen& screen) {
-    if (!session_ || !session_->active) {
+    if (session_ == nullptr || !session_->active) {
         throw ProgramEnd{1};
     }
     Session& s = *session_;
@@ -257,7 +264,7 @@ int CursesTerminal::late_signal_exit_code() {
 }
 
 void CursesTerminal::finish() {
-    if (!session_) {
+    if (session_ == nullptr) {
         return;
     }
     const bool was_active = session_->active;
@@ -266,5 +273,6 @@ void CursesTerminal::finish() {
         terminal_signals_remove();
         delscreen(session_->screen);
     }
-    session_.reset();
+    session_storage_.reset();
+    session_ = nullptr;
 }

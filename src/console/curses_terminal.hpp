@@ -6,7 +6,7 @@
 
 #include "console/console.hpp"
 
-#include <memory>
+#include <optional>
 
 class CursesTerminal : public KeySource {
   public:
@@ -36,7 +36,10 @@ class CursesTerminal : public KeySource {
 
   private:
     struct Session; // everything that knows curses, in curses_terminal.cpp
-    std::unique_ptr<Session> session_;
+    // A process has one terminal, so its session lives in static storage: taking the terminal
+    // asks the heap for nothing, and a start touches none of the C++ runtime's allocation code.
+    static std::optional<Session> session_storage_;
+    Session* session_ = nullptr;
     const char* error_ = "";
     char error_text_[160] = {};
 };
