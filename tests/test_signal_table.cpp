@@ -2,6 +2,7 @@
 // its default action, and what the child's end shows (killed, stopped, or not at all) must
 // match the treatment the table gives that signal.
 #include "console/signal_table.hpp"
+#include "console/terminal_signals.hpp"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,39 @@ TEST(SignalTable, EachSignalHasTheTreatmentOfItsKind) {
     for (std::size_t i = 0; i < SIGNAL_TABLE.size(); ++i) {
         for (std::size_t j = i + 1; j < SIGNAL_TABLE.size(); ++j) {
             EXPECT_NE(SIGNAL_TABLE[i].signal, SIGNAL_TABLE[j].signal) << "a signal twice";
+        }
+    }
+}
+
+// In a child: the handlers installed and then given back; what sig then does to the child.
+int status_after_install_and_remove(int sig, bool remove) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        terminal_signals_install(nullptr);
+        if (remove) {
+            terminal_signals_remove();
+        }
+        raise(sig);
+        _exit(terminal_signal_pending() == sig ? 42 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(TerminalSignals, WhileInstalledARequestIsNotedAndAfterwardsEverySignalActsAsBefore) {
+    for (int sig = 1; sig < NSIG; ++sig) {
+        const SignalKind kind = signal_kind(sig);
+        SCOPED_TRACE(sig);
+        if (kind == SignalKind::End) {
+            const int held = status_after_install_and_remove(sig, false);
+            EXPECT_TRUE(WIFEXITED(held) && WEXITSTATUS(held) == 42);
+        }
+        if (kind == SignalKind::End || kind == SignalKind::Fault || kind == SignalKind::Ignore) {
+            const int given_back = status_after_install_and_remove(sig, true);
+            EXPECT_TRUE(WIFSIGNALED(given_back) && WTERMSIG(given_back) == sig);
         }
     }
 }

@@ -12,6 +12,9 @@ namespace {
 // safe.
 volatile std::sig_atomic_t pending_signal = 0;
 volatile std::sig_atomic_t resumed = 0;
+// Cleared when the terminal is given back: a handler left in place of a default action then
+// takes that action itself (see terminal_signals_remove).
+volatile std::sig_atomic_t armed = 0;
 
 void (*restore_on_crash)() = nullptr;
 
@@ -27,28 +30,35 @@ alignas(16) std::array<char, FAULT_STACK_SIZE> fault_stack;
 stack_t old_stack{};
 bool stack_replaced = false;
 
+// Puts the default action back and has it happen: for a fault of the hardware it comes again on
+// return, one sent by kill or raise needs sending (it stays pending until the handler returns).
+void take_default_action(int sig) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(sig, &fallback, nullptr);
+    raise(sig);
+}
+
 void on_end_request(int sig) {
-    if (pending_signal == 0) {
+    if (armed == 0) {
+        take_default_action(sig);
+    } else if (pending_signal == 0) {
         pending_signal = sig;
     }
 }
 
 void on_resume(int /*sig*/) {
-    resumed = 1;
+    resumed = 1; // a continue's default action has already happened
 }
 
 void on_fault(int sig) {
     // Best effort: the program is in an unknown state, but a terminal left raw and hidden is
     // worse than a second fault here, after which the default action (now in place) ends it.
-    if (restore_on_crash != nullptr) {
+    if (armed != 0 && restore_on_crash != nullptr) {
         restore_on_crash();
     }
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(sig, &fallback, nullptr);
-    // A fault of the hardware comes again on return; one sent by kill or raise needs sending.
-    raise(sig);
+    take_default_action(sig);
 }
 
 void replace(int sig, const struct sigaction& action) {
@@ -71,6 +81,7 @@ void terminal_signals_install(void (*crash_restore)()) {
     pending_signal = 0;
     resumed = 0;
     restore_on_crash = crash_restore;
+    armed = 1;
     use_fault_stack();
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction action {};
@@ -100,13 +111,23 @@ void terminal_signals_install(void (*crash_restore)()) {
     }
 }
 
+// A handler that replaced a default action stays, disarmed, and takes that action itself:
+// putting back each of some sixty signals costs a system call apiece at every exit, for a
+// process that is about to end (bench/run's CPU time figure). An ignored signal, or one whose
+// old handler was the caller's own, is put back for real.
 void terminal_signals_remove() {
+    armed = 0;
     for (int sig = 1; sig < NSIG; ++sig) {
         const auto index = static_cast<std::size_t>(sig);
-        if (replaced[index]) {
-            sigaction(sig, &old_actions[index], nullptr);
-            replaced[index] = false;
+        if (!replaced[index]) {
+            continue;
         }
+        const bool was_default = old_actions[index].sa_handler == SIG_DFL &&
+                                 (old_actions[index].sa_flags & SA_SIGINFO) == 0;
+        if (!was_default || signal_kind(sig) == SignalKind::Ignore) {
+            sigaction(sig, &old_actions[index], nullptr);
+        }
+        replaced[index] = false;
     }
     if (stack_replaced) {
         sigaltstack(&old_stack, nullptr);

@@ -8,7 +8,8 @@
 // handler, so it must do no more than a handler may still hope to do.
 void terminal_signals_install(void (*crash_restore)());
 
-// Puts the replaced handlers back.
+// Gives every signal back its old action: a replaced handler is put back, and a default action
+// is taken again by the handler left in its place.
 void terminal_signals_remove();
 
 // The first request to end that arrived since the install, or 0.
