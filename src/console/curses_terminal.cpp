@@ -3,6 +3,7 @@
 #include "console/curses_keys.hpp"
 #include "console/curses_render.hpp"
 #include "console/key_decoder.hpp"
+#include "console/pc_key_codes.hpp"
 #include "console/terminal_signals.hpp"
 #include "state/escape_name.hpp"
 
@@ -47,6 +48,7 @@ struct CursesTerminal::Session {
     CursesRenderer renderer;
     KeyDecoder decoder;
     bool keys_ready = false;
+    bool keys_learned = false;
 
     // The keypad's application mode (terminfo smkx and rmkx), in which the keys send what the
     // description says they send.
@@ -55,6 +57,7 @@ struct CursesTerminal::Session {
     bool keypad_sent = false;
 
     void ready_keys();
+    void learn_keys();
     void resized(Screen& model);
     void resumed(Screen& model);
     bool input_gone() const;
@@ -73,14 +76,20 @@ void CursesTerminal::Session::restore_crashed() {
     }
 }
 
-// Done once the first screen is out, while the user reads it: keys typed before wait unread
-// and are decoded all the same. ncurses' own key translation stays off (no keypad()): the
-// decoder reads every byte, with the terminal's own sequences learned first, so one place
-// decides what a key is.
+// Done once the first screen is out: keys typed before wait unread and are decoded all the same.
+// ncurses' own key translation stays off (no keypad()): the decoder reads every byte, with the
+// terminal's own sequences learned first (learn_keys), so one place decides what a key is.
 void CursesTerminal::Session::ready_keys() {
     keys_ready = true;
-    send_capability(keypad_on); // first, so the terminal is all set up before the learning
+    send_capability(keypad_on);
     keypad_sent = keypad_on != nullptr;
+}
+
+// Every key sequence starts with an Escape, so the terminal's own are learned when the first one
+// arrives: a run of digits and Enter, the common one, never looks them up (a hundred and sixty
+// terminfo look-ups, bench/run's CPU time figure).
+void CursesTerminal::Session::learn_keys() {
+    keys_learned = true;
     learn_terminal_keys(decoder.learned());
 }
 
@@ -250,6 +259,9 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
                 s.resized(screen);
             }
         } else {
+            if (ch == PCKEY_ESCAPE && !s.keys_learned) {
+                s.learn_keys();
+            }
             s.decoder.feed(InputEvent::character(static_cast<char32_t>(ch)));
         }
         if (s.decoder.has_byte()) {
