@@ -143,15 +143,27 @@ TEST(SignalTable, EachSignalHasTheTreatmentOfItsKind) {
     }
 }
 
-// In a child: the handlers installed and then given back; what sig then does to the child.
+// What the child exits with when the signal had a handler of the test program's own (the
+// sanitizers keep some) and that handler is back after the remove.
+constexpr int OWN_HANDLER_BACK = 43;
+
+// In a child: the handlers installed and then given back; what sig then does to the child. A
+// signal the test program itself handles is not raised: its handler must simply be back.
 int status_after_install_and_remove(int sig, bool remove) {
     const pid_t child = fork();
     if (child == 0) {
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
+        struct sigaction before {};
+        sigaction(sig, nullptr, &before);
         terminal_signals_install(nullptr);
         if (remove) {
             terminal_signals_remove();
+            if (before.sa_handler != SIG_DFL) {
+                struct sigaction after {};
+                sigaction(sig, nullptr, &after);
+                _exit(after.sa_handler == before.sa_handler ? OWN_HANDLER_BACK : 0);
+            }
         }
         raise(sig);
         _exit(terminal_signal_pending() == sig ? 42 : 0);
@@ -171,7 +183,8 @@ TEST(TerminalSignals, WhileInstalledARequestIsNotedAndAfterwardsEverySignalActsA
         }
         if (kind == SignalKind::End || kind == SignalKind::Fault || kind == SignalKind::Ignore) {
             const int given_back = status_after_install_and_remove(sig, true);
-            EXPECT_TRUE(WIFSIGNALED(given_back) && WTERMSIG(given_back) == sig);
+            EXPECT_TRUE((WIFSIGNALED(given_back) && WTERMSIG(given_back) == sig) ||
+                        (WIFEXITED(given_back) && WEXITSTATUS(given_back) == OWN_HANDLER_BACK));
         }
     }
 }
