@@ -188,3 +188,20 @@ TEST(TerminalSignals, WhileInstalledARequestIsNotedAndAfterwardsEverySignalActsA
         }
     }
 }
+
+TEST(TerminalSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN); // as nohup starts a program
+        terminal_signals_install(nullptr);
+        struct sigaction during {};
+        sigaction(SIGHUP, nullptr, &during);
+        terminal_signals_remove();
+        struct sigaction after {};
+        sigaction(SIGHUP, nullptr, &after);
+        _exit(during.sa_handler == SIG_IGN && after.sa_handler == SIG_IGN ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}

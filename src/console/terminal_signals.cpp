@@ -3,6 +3,7 @@
 #include "console/signal_table.hpp"
 
 #include <array>
+#include <bitset>
 #include <csignal>
 #include <cstddef>
 
@@ -18,9 +19,19 @@ volatile std::sig_atomic_t armed = 0;
 
 void (*restore_on_crash)() = nullptr;
 
-// Indexed by signal number; only the ones installed are put back.
-std::array<struct sigaction, NSIG> old_actions{};
-std::array<bool, NSIG> replaced{};
+// The handlers of the caller's own that were replaced, to be put back. A program starts with
+// every caught signal at its default (exec resets them), so there are few or none: a fixed table
+// of them, rather than a whole struct sigaction for every signal, which would touch pages of
+// memory at every start for nothing (bench/run's peak RSS figure).
+struct SavedAction {
+    int signal;
+    struct sigaction action;
+};
+constexpr std::size_t SAVED_ACTIONS_MAX = 16;
+std::array<SavedAction, SAVED_ACTIONS_MAX> saved_actions{};
+std::size_t saved_count = 0;
+// The signals given a handler of ours in place of their default action.
+std::bitset<NSIG> replaced_default;
 
 // A stack overflow (or a small `ulimit -s`) leaves no room on the program's own stack to run the
 // fault handler: it gets one of its own. Its restore goes through ncurses and stdio, far more
@@ -61,10 +72,28 @@ void on_fault(int sig) {
     take_default_action(sig);
 }
 
+bool is_default(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+bool is_ignored(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// Gives sig the action, keeping what it replaces. A signal the program was started with ignored
+// (nohup, a shell's background job, a driver that ignores SIGPIPE) stays ignored, as curses
+// leaves it too: it cannot end the program, so it cannot leave the terminal broken either.
 void replace(int sig, const struct sigaction& action) {
-    const auto index = static_cast<std::size_t>(sig);
-    if (sigaction(sig, &action, &old_actions[index]) == 0) {
-        replaced[index] = true;
+    struct sigaction old {};
+    if (sigaction(sig, &action, &old) != 0) {
+        return;
+    }
+    if (is_default(old)) {
+        replaced_default.set(static_cast<std::size_t>(sig));
+    } else if (is_ignored(old) || saved_count == saved_actions.size()) {
+        sigaction(sig, &old, nullptr); // left as it was
+    } else {
+        saved_actions[saved_count++] = {sig, old};
     }
 }
 
@@ -113,22 +142,24 @@ void terminal_signals_install(void (*crash_restore)()) {
 
 // A handler that replaced a default action stays, disarmed, and takes that action itself:
 // putting back each of some sixty signals costs a system call apiece at every exit, for a
-// process that is about to end (bench/run's CPU time figure). An ignored signal, or one whose
-// old handler was the caller's own, is put back for real.
+// process that is about to end (bench/run's CPU time figure). An ignored signal has no handler
+// to take the default action, and a caller's own handler is put back for real.
 void terminal_signals_remove() {
     armed = 0;
     for (int sig = 1; sig < NSIG; ++sig) {
         const auto index = static_cast<std::size_t>(sig);
-        if (!replaced[index]) {
-            continue;
+        if (replaced_default[index] && signal_kind(sig) == SignalKind::Ignore) {
+            struct sigaction fallback {};
+            fallback.sa_handler = SIG_DFL;
+            sigemptyset(&fallback.sa_mask);
+            sigaction(sig, &fallback, nullptr);
         }
-        const bool was_default = old_actions[index].sa_handler == SIG_DFL &&
-                                 (old_actions[index].sa_flags & SA_SIGINFO) == 0;
-        if (!was_default || signal_kind(sig) == SignalKind::Ignore) {
-            sigaction(sig, &old_actions[index], nullptr);
-        }
-        replaced[index] = false;
     }
+    replaced_default.reset();
+    for (std::size_t i = 0; i < saved_count; ++i) {
+        sigaction(saved_actions[i].signal, &saved_actions[i].action, nullptr);
+    }
+    saved_count = 0;
     if (stack_replaced) {
         sigaltstack(&old_stack, nullptr);
         stack_replaced = false;
