@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real zibedit in a real terminal, in a UTF-8 locale, with file names from outside the PC's
+# The real zibedit in a real terminal, in a UTF-8 locale (and once in C), with file names from outside the PC's
 # world: letters that code page 437 has, control bytes, a name of 200 characters. Each is shown
 # as its glyphs without touching the rest of the screen, and opened and saved by its real bytes;
 # a name typed after C becomes a UTF-8 name. Escape abandons a new line and a new name.
@@ -136,5 +136,17 @@ e2e_check "saved under the typed name" e2e_wait_for 'exit=0 modes=same'
 expect_bytes "a UTF-8 name holds the list" $'n\xc3\xa9.XJB' 'X\r\nB\r\n'
 expect_bytes "the long-named file untouched" "$LONG" "$ORIGINAL"
 e2e_expect "nothing else written" "2" "$(ls -A "$E2E_WORK" | wc -l)"
+
+# Outside a UTF-8 locale the frames come from the terminal's line-drawing set (the pane keeps
+# its letters: l, q, k) and a byte the locale's set lacks is one stand-in each.
+only "$CAFE"
+e2e_run env LC_ALL=C "$ZIB"
+e2e_check "C locale: the title frame in line drawing" e2e_wait_for 'lqqqqqqqqqqqqqqqqqqqqqqqqqqqqqk'
+e2e_keys 2
+e2e_check "C locale: the name's two bytes as two stand-ins" e2e_wait_for '  caf??.XJB'
+e2e_keys 0 Enter
+e2e_check "C locale: the confirmation likewise" e2e_wait_for 'Your Choice was: caf??.XJB'
+e2e_keys Escape
+e2e_check "C locale: Escape leaves" e2e_wait_for 'exit=0 modes=same'
 
 e2e_finish
