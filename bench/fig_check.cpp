@@ -39,9 +39,7 @@ void check_figure(const BenchConfig& config, Table& table) {
             }
         },
         [&](bool keep) {
-            const Clock::time_point from = Clock::now();
-            read = readdir_loop(".");
-            const double ms = ms_between(from, Clock::now());
+            const double ms = timed_readdir_loop_ms(".", read);
             if (keep) {
                 reference.push_back(ms);
             }

@@ -1,5 +1,7 @@
 #include "readdir_loop.hpp"
 
+#include "bench.hpp"
+
 #include <dirent.h>
 
 std::size_t readdir_loop(const char* directory) {
@@ -13,4 +15,10 @@ std::size_t readdir_loop(const char* directory) {
     }
     closedir(dir);
     return entries;
+}
+
+double timed_readdir_loop_ms(const char* directory, std::size_t& entries) {
+    const Clock::time_point from = Clock::now();
+    entries = readdir_loop(directory);
+    return ms_between(from, Clock::now());
 }

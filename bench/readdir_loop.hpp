@@ -6,3 +6,6 @@
 
 // The number of entries read, "." and ".." included; 0 when the directory cannot be opened.
 std::size_t readdir_loop(const char* directory);
+
+// The same loop timed, in milliseconds; entries gets what it read.
+double timed_readdir_loop_ms(const char* directory, std::size_t& entries);
