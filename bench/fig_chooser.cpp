@@ -4,10 +4,10 @@
 #include "bench.hpp"
 #include "readdir_loop.hpp"
 
-#include "chooser/dir_entries.hpp"
-#include "chooser/dir_search.hpp"
-#include "console/keyboard.hpp"
-#include "menu/main_menu.hpp"
+#include "files/dir_entries.hpp"
+#include "files/dir_search.hpp"
+#include "pc/keyboard.hpp"
+#include "screens/main_menu.hpp"
 
 #include <cstdio>
 #include <fcntl.h>

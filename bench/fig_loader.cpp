@@ -3,7 +3,7 @@
 
 #include "bench.hpp"
 
-#include "editor/load_list_file.hpp"
+#include "screens/load_list_file.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "bench.hpp"
 #include "road.hpp"
 
-#include "console/cp437.hpp"
-#include "menu/main_menu.hpp"
+#include "screens/main_menu.hpp"
+#include "text/cp437.hpp"
 
 #include <algorithm>
 #include <memory>

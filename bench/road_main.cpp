@@ -6,8 +6,8 @@
 #include "counting_alloc.hpp"
 #include "road.hpp"
 
-#include "console/console.hpp"
-#include "menu/main_menu.hpp"
+#include "pc/console.hpp"
+#include "screens/main_menu.hpp"
 
 #include <cstdio>
 

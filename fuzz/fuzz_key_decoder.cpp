@@ -4,7 +4,7 @@
 // everything that comes out is a byte or a 0 and scan code pair, never half of a pair; a
 // well-formed key gives exactly its bytes, however much noise stands around it; and after a
 // pause nothing is held back. The decoder has a learned table, as with a real terminal.
-#include "console/key_decoder.hpp"
+#include "input/key_decoder.hpp"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // echoes 8, 32, 8; other pairs beginning with 0 mean nothing; any other byte is kept and echoed
 // while fewer than M - 1 are kept. A line read at the program's line-number prompt (M = 3) gives
 // a number from -9 to 99.
-#include "console/keyboard.hpp"
-#include "console/scripted_keys.hpp"
+#include "pc/keyboard.hpp"
 #include "state/number_rule.hpp"
+#include "support/scripted_keys.hpp"
 
 #include <cstdint>
 #include <cstdio>

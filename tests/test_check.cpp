@@ -5,7 +5,7 @@
 #include "files/list_file.hpp"
 #include "support/temp_dir.hpp"
 
-#include "chooser/dir_search.hpp"
+#include "files/dir_search.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "chooser/choose_file.hpp"
+#include "screens/choose_file.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,4 +1,4 @@
-#include "chooser/dir_search.hpp"
+#include "files/dir_search.hpp"
 #include "support/temp_dir.hpp"
 
 #include <algorithm>

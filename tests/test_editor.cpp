@@ -1,5 +1,5 @@
-#include "editor/edit_list_file.hpp"
-#include "editor/load_list_file.hpp"
+#include "screens/edit_list_file.hpp"
+#include "screens/load_list_file.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 

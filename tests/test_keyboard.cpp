@@ -1,6 +1,6 @@
-#include "console/keyboard.hpp"
-#include "console/scripted_keys.hpp"
+#include "pc/keyboard.hpp"
 #include "support/screen_text.hpp"
+#include "support/scripted_keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/look.hpp"
+#include "term/look.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/draw_double_box.hpp"
+#include "pc/draw_double_box.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 

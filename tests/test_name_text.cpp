@@ -1,5 +1,6 @@
-#include "state/name_text.hpp"
+#include "screens/name_room.hpp"
 #include "support/scoped_locale.hpp"
+#include "text/name_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "files/safe_save.hpp"
-#include "menu/main_menu.hpp"
+#include "screens/main_menu.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 

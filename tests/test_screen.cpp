@@ -1,4 +1,4 @@
-#include "console/screen.hpp"
+#include "pc/screen.hpp"
 #include "support/screen_text.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The signal table against the system itself: for every signal, a child process lets it take
 // its default action, and what the child's end shows (killed, stopped, or not at all) must
 // match the treatment the table gives that signal.
-#include "console/signal_table.hpp"
-#include "console/terminal_signals.hpp"
+#include "term/signal_table.hpp"
+#include "term/terminal_signals.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "check/check_list.hpp"
 #include "check/escape.hpp"
-#include "chooser/dir_search.hpp"
+#include "files/dir_search.hpp"
 #include "files/file_error.hpp"
 
 #include <array>

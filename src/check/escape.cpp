@@ -1,7 +1,7 @@
 #include "check/escape.hpp"
 
-#include "console/cp437.hpp"
-#include "state/escape_name.hpp"
+#include "text/cp437.hpp"
+#include "text/escape_name.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 // state/escape_name.hpp, shared with every other message of the program.
 #pragma once
 
-#include "state/escape_name.hpp"
+#include "text/escape_name.hpp"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // keep what it was.
 #pragma once
 
-#include "files/safe_save.hpp"
+#include "files/save_types.hpp"
 
 #include <cstddef>
 #include <sys/stat.h>

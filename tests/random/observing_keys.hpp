@@ -3,8 +3,8 @@
 // list as last drawn on the edit screen.
 #pragma once
 
-#include "console/scripted_keys.hpp"
 #include "state/edit_state.hpp"
+#include "support/scripted_keys.hpp"
 
 #include <optional>
 #include <stdexcept>

@@ -6,12 +6,12 @@
 //
 // ZIB_SEED (default 1) and ZIB_RUNS (default 3000) choose the runs: run i has seed ZIB_SEED + i,
 // so a failing seed replays alone with ZIB_SEED=that ZIB_RUNS=1.
-#include "menu/main_menu.hpp"
 #include "random/disk_snapshot.hpp"
 #include "random/hostile_dirs.hpp"
 #include "random/observing_keys.hpp"
 #include "random/random_keys.hpp"
 #include "random/save_faults.hpp"
+#include "screens/main_menu.hpp"
 #include "support/temp_dir.hpp"
 
 #include <csignal>

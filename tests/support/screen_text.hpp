@@ -2,7 +2,7 @@
 // like the screen itself.
 #pragma once
 
-#include "console/screen.hpp"
+#include "pc/screen.hpp"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "support/temp_dir.hpp"
 
-#include "menu/main_menu.hpp"
+#include "screens/main_menu.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // put real files in it and read them back. Removed, and the old directory restored, at the end.
 #pragma once
 
-#include "console/scripted_keys.hpp"
 #include "state/edit_state.hpp"
+#include "support/scripted_keys.hpp"
 
 #include <filesystem>
 #include <memory>

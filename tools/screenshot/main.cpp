@@ -4,8 +4,8 @@
 //
 //   zibshot EXAMPLES_DIR OUTPUT_DIR
 
-#include "console/scripted_keys.hpp"
-#include "menu/main_menu.hpp"
+#include "screens/main_menu.hpp"
+#include "support/scripted_keys.hpp"
 #include "svg_screen.hpp"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "svg_screen.hpp"
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 
 #include <array>
 

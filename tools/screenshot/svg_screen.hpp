@@ -2,7 +2,7 @@
 // mode and the code page 437 glyphs, cell for cell, for the README and the manual's readers.
 #pragma once
 
-#include "console/screen.hpp"
+#include "pc/screen.hpp"
 
 #include <string>
 

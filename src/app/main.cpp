@@ -1,0 +1,65 @@
+// zibedit: a full-screen editor for the settings files of the ZIB backup program.
+
+#include "app/command_line.hpp"
+#include "screens/main_menu.hpp"
+#include "term/curses_terminal.hpp"
+
+#include <cstddef>
+#include <cstdio>
+#include <span>
+#include <unistd.h>
+
+#ifdef ZIBEDIT_TEST_OVERFLOW
+#include "pc/keyboard.hpp"
+
+namespace {
+
+// Test builds only (tests/CMakeLists.txt): runs the stack out, so that the end-to-end tests see
+// the fault handler give the terminal back from a stack with no room left.
+int run_stack_out(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth < 0) { // never: keeps the compiler from seeing an endless recursion
+        return frame[0];
+    }
+    return run_stack_out(depth + 1) + frame[0];
+}
+
+} // namespace
+#endif
+
+int main(int argc, char* argv[]) {
+    // --check, --help and --version answer without a terminal, so a script or CI can ask.
+    if (const auto status =
+            run_command_line(std::span<char* const>(argv, static_cast<std::size_t>(argc)))) {
+        return *status;
+    }
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
+        return 1;
+    }
+    CursesTerminal terminal;
+    if (!terminal.start()) {
+        std::fprintf(stderr, "zibedit: %s\n", terminal.error());
+        return 1;
+    }
+    // Zero-filled, as the PC's start-up left it; static so the tables never sit on the stack.
+    static EditState state{};
+    Console con(terminal);
+    int exit_code = 0;
+#ifdef ZIBEDIT_TEST_OVERFLOW
+    screen_print(con.screen, "%s", "A KEY RUNS THE STACK OUT");
+    key_get(con);
+    exit_code = run_stack_out(0);
+#endif
+    try {
+        exit_code = main_menu(con, state);
+    } catch (const ProgramEnd& end) {
+        exit_code = end.exit_code;
+    }
+    if (exit_code == 0) {
+        exit_code = CursesTerminal::late_signal_exit_code();
+    }
+    terminal.finish();
+    return exit_code;
+}

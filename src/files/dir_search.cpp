@@ -1,0 +1,53 @@
+#include "files/dir_search.hpp"
+
+#include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+bool matches_pattern(const char* pattern, const char* name) {
+    // Only "*.EXT" patterns are used; anything else matches nothing rather than everything.
+    if (std::strncmp(pattern, "*.", 2) != 0) {
+        return false;
+    }
+    const char* dot = std::strrchr(name, '.');
+    return dot != nullptr && strcasecmp(dot + 1, pattern + 2) == 0;
+}
+
+DirSearch::DirSearch(const char* directory, const char* pattern)
+    : entries_(directory), single_pattern_(pattern), patterns_(&single_pattern_, 1) {}
+
+DirSearch::DirSearch(const char* directory, std::span<const char* const> patterns)
+    : entries_(directory), patterns_(patterns) {}
+
+bool DirSearch::matches(const char* name) const {
+    for (const char* pattern : patterns_) {
+        if (matches_pattern(pattern, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DirSearch::~DirSearch() = default;
+
+const char* DirSearch::next() {
+    unsigned char type = DT_UNKNOWN;
+    while (const char* name = entries_.next(type)) {
+        if (!matches(name)) {
+            continue;
+        }
+        if (type == DT_REG) {
+            return name;
+        }
+        if (type != DT_LNK && type != DT_UNKNOWN) {
+            continue;
+        }
+        // stat, never open: it follows a link to see what it leads to without touching a FIFO.
+        struct stat st {};
+        if (fstatat(entries_.fd(), name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+            return name;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,27 @@
+// What every screen routine is handed: the screen model and the keyboard behind it.
+#pragma once
+
+#include "pc/screen.hpp"
+
+#include <cstdint>
+
+// Where PC keyboard bytes come from: the real terminal or a test script.
+class KeySource {
+  public:
+    virtual ~KeySource() = default;
+    // Blocks until the next keyboard byte. The screen is what the user must see while waiting,
+    // so a terminal source brings the display up to date with it first.
+    virtual std::uint8_t read_key(Screen& screen) = 0;
+};
+
+struct Console {
+    Screen screen;
+    KeySource& keys;
+
+    explicit Console(KeySource& source) : keys(source) {}
+};
+
+// Thrown to end the whole program from deep inside a screen (the chooser's abort, a signal).
+struct ProgramEnd {
+    int exit_code;
+};

@@ -1,0 +1,211 @@
+#include "screens/edit_list_file.hpp"
+
+#include "files/list_file.hpp"
+#include "pc/keyboard.hpp"
+#include "screens/load_list_file.hpp"
+#include "screens/name_room.hpp"
+#include "screens/save_prompt.hpp"
+#include "state/number_rule.hpp"
+#include "text/name_text.hpp"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* HEADER_TEXT = "Editing the File %s";
+constexpr const char* LINE_NUMBER_TEXT = "Ln# %d";
+constexpr const char* LINE_TEXT = "  %s";
+constexpr const char* ADD_HINT_TEXT = "To Add a New Line, Press %d";
+constexpr const char* PROMPT_TEXT = "Replace Which Line #: ";
+constexpr const char* NOT_VALID_KEY_TEXT = " NOT A VALID LINE NUMBER, PRESS A KEY ";
+constexpr const char* NOT_VALID_ADD_TEXT = " NOT A VALID LINE NUMBER, ADD A LINE? ";
+constexpr const char* ANSWER_TEXT = " N/y ";
+constexpr const char* LIST_FULL_TEXT = " THE LIST IS FULL (20 LINES), PRESS A KEY ";
+constexpr const char* BLANK_LINE_HINT_TEXT = "Press the Space Bar + Enter for a Blank Line";
+constexpr const char* OLD_LINE_TEXT = "Old Line: %s";
+constexpr const char* NEW_LINE_TEXT = "New Line: ";
+constexpr std::uint8_t CTRL_Z = 0x1A;
+constexpr const char* BLANK_57 = "                                                         ";
+
+struct LegendLine {
+    int column;
+    int row;
+    const char* text;
+};
+
+constexpr LegendLine DEFAULTS_LEGEND[] = {
+    {10, 21, "#1 = Get From Path"},    {10, 22, "#2 = Save To Path"},
+    {10, 23, "#3 = 4 char. Max Name"}, {50, 21, "#4 = XJB or JBK Ex/Include"},
+    {50, 22, "#5 = Vol. Size Files"},  {50, 23, "(/v360, /v720, /v1200, /v1440)"},
+};
+
+// A defaults file always has its five settings; a list of four gets the volume-size line.
+constexpr std::size_t DEFAULTS_LINES = 5;
+
+constexpr int LIST_FIRST_ROW = 3;
+constexpr int LIST_COLUMN = 10;
+constexpr int PROMPT_COLUMN = 25;
+constexpr int PROMPT_ROW = 20;
+constexpr int HINT_ROW = 22; // the add hint, below the prompt
+// Where the prompt row is wiped after a refusal or before a replacement.
+constexpr int WIPE_COLUMN = 30;
+constexpr int HEADER_COLUMN = 30;
+// A long name ends at the row's end rather than wrapping onto row 2.
+constexpr std::size_t HEADER_NAME_WIDTH = name_room(HEADER_COLUMN, HEADER_TEXT);
+
+void draw_line(Screen& screen, int row, int number, const char* text) {
+    screen_goto(screen, LIST_COLUMN, row);
+    screen_set_attr(screen, ATTR_HIGHLIGHT);
+    screen_print(screen, LINE_NUMBER_TEXT, number);
+    screen_set_attr(screen, ATTR_NORMAL);
+    screen_print(screen, LINE_TEXT, text);
+}
+
+void draw_edit_screen(Screen& screen, EditState& state) {
+    const bool defaults = state.kind == KIND_DEFAULT;
+    screen_clear(screen);
+    screen_goto(screen, HEADER_COLUMN, 1);
+    screen_set_attr(screen, ATTR_HIGHLIGHT);
+    screen_print(screen, HEADER_TEXT, name_cells(state.chosen_name(), HEADER_NAME_WIDTH).glyphs());
+    screen_set_attr(screen, ATTR_NORMAL);
+
+    int row = LIST_FIRST_ROW;
+    const std::size_t listed = list_length(state.line_table);
+    std::size_t drawn = 0;
+    for (; drawn < listed; ++drawn) {
+        draw_line(screen, row++, static_cast<int>(drawn + 1), state.line_table[drawn].data());
+    }
+    if (defaults && drawn == DEFAULTS_LINES - 1) {
+        LineSlot& fifth = state.line_table[drawn];
+        std::strcpy(fifth.data(), " ");
+        draw_line(screen, row, static_cast<int>(DEFAULTS_LINES), fifth.data());
+        ++drawn;
+    }
+    state.line_count = static_cast<std::int16_t>(drawn);
+
+    if (!defaults) {
+        screen_goto(screen, PROMPT_COLUMN, HINT_ROW);
+        screen_print(screen, ADD_HINT_TEXT, state.line_count + 1);
+        return;
+    }
+    screen_set_attr(screen, ATTR_HIGHLIGHT);
+    for (const LegendLine& legend : DEFAULTS_LEGEND) {
+        screen_goto(screen, legend.column, legend.row);
+        screen_print(screen, legend.text);
+    }
+    screen_set_attr(screen, ATTR_NORMAL);
+}
+
+// Asks for a new line's text at the prompt row; the input may be empty. Escape leaves it empty,
+// so the line stays as it was: an Escape byte saved in a settings line means nothing to the
+// backup program.
+template <std::size_t M> void read_new_line(Console& con, LineBuffer<M>& input) {
+    screen_goto(con.screen, 1, PROMPT_ROW);
+    screen_clear_eol(con.screen);
+    screen_goto(con.screen, 10, PROMPT_ROW);
+    screen_print(con.screen, NEW_LINE_TEXT);
+    line_get_or_escape(con, input);
+    // A Ctrl-Z ends a file's text when it is read back, so a typed one saved inside a line would
+    // cut off every line after it on the next load. The line keeps only what comes before it,
+    // which is exactly what the file will give back.
+    input.cut_at(CTRL_Z);
+}
+
+// A number that names no line; exclude and include lists may grow by one instead.
+// Returns true when a line was added.
+bool refuse_or_add(Console& con, EditState& state) {
+    Screen& screen = con.screen;
+    screen_goto(screen, PROMPT_COLUMN, PROMPT_ROW);
+    screen_print(screen, BLANK_57);
+    screen_goto(screen, PROMPT_COLUMN, HINT_ROW);
+    screen_print(screen, BLANK_57);
+    screen_goto(screen, PROMPT_COLUMN, PROMPT_ROW);
+    screen_set_attr(screen, ATTR_ALERT);
+    bool added = false;
+    const bool full = static_cast<std::size_t>(state.line_count) >= LINE_TABLE_SIZE;
+    if (state.kind == KIND_DEFAULT || full) {
+        // A full table has no slot left, so it is refused outright rather than asked about.
+        screen_print(screen,
+                     full && state.kind != KIND_DEFAULT ? LIST_FULL_TEXT : NOT_VALID_KEY_TEXT);
+        screen_set_attr(screen, ATTR_NORMAL);
+        key_get(con);
+    } else {
+        screen_print(screen, NOT_VALID_ADD_TEXT);
+        screen_set_attr(screen, ATTR_NORMAL);
+        screen_print(screen, ANSWER_TEXT);
+        const std::uint8_t answer = key_get_echo(con);
+        if (answer == 'Y' || answer == 'y') {
+            LineBuffer<LINE_TEXT_MAX + 1> input;
+            read_new_line(con, input);
+            if (!input.empty()) {
+                LineSlot& slot = state.line_table[static_cast<std::size_t>(state.line_count)];
+                std::strcpy(slot.data(), input.text());
+                ensure_line_end(slot);
+                ++state.line_count;
+                added = true;
+            }
+        }
+    }
+    screen_goto(screen, WIPE_COLUMN, PROMPT_ROW);
+    screen_print(screen, BLANK_57);
+    return added;
+}
+
+// Replaces line n (1 to line_count). Returns true when new text was stored.
+bool replace_line(Console& con, EditState& state, int n) {
+    Screen& screen = con.screen;
+    LineSlot& slot = state.line_table[static_cast<std::size_t>(n - 1)];
+    screen_goto(screen, 18, 12);
+    screen_set_attr(screen, ATTR_HIGHLIGHT);
+    screen_print(screen, BLANK_LINE_HINT_TEXT);
+    screen_set_attr(screen, ATTR_NORMAL);
+    screen_goto(screen, WIPE_COLUMN, PROMPT_ROW);
+    screen_print(screen, BLANK_57);
+    screen_goto(screen, 10, 18);
+    screen_print(screen, OLD_LINE_TEXT, slot.data());
+    LineBuffer<LINE_TEXT_MAX + 1> input;
+    read_new_line(con, input);
+    if (input.empty()) {
+        return false;
+    }
+    std::strcpy(slot.data(), input.text());
+    if (slot[0] == ' ') {
+        slot[0] = '\n'; // a leading space asks for a blank line
+    }
+    ensure_line_end(slot);
+    return true;
+}
+
+} // namespace
+
+void edit_list_file(Console& con, EditState& state) {
+    Screen& screen = con.screen;
+    screen_set_attr(screen, ATTR_NORMAL);
+    screen_clear(screen);
+    const char* name = state.chosen_name();
+    if (!load_list_file(con, state, name)) {
+        return;
+    }
+    bool changed = false;
+    for (;;) {
+        draw_edit_screen(screen, state);
+        screen_goto(screen, PROMPT_COLUMN, PROMPT_ROW);
+        screen_print(screen, PROMPT_TEXT);
+        screen_cursor(screen, CURSOR_NORMAL);
+        LineBuffer<3> input;
+        const char* text = line_get(con, input);
+        if (input.empty()) {
+            break;
+        }
+        const int n = read_number(text);
+        // Numbers below 1 name no line either, and are refused in the same way.
+        if (n < 1 || n > state.line_count) {
+            changed |= refuse_or_add(con, state);
+        } else {
+            changed |= replace_line(con, state, n);
+        }
+    }
+    if (changed) {
+        save_prompt(con, state);
+    }
+}

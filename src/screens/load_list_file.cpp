@@ -1,0 +1,28 @@
+#include "screens/load_list_file.hpp"
+
+#include "files/file_error.hpp"
+#include "files/list_file.hpp"
+#include "pc/keyboard.hpp"
+#include "screens/name_room.hpp"
+#include "text/name_text.hpp"
+
+namespace {
+
+constexpr const char* OPEN_ERROR_TEXT = " ERROR OPENING '%s' , PRESS A KEY ";
+constexpr int OPEN_ERROR_COLUMN = 30;
+constexpr int OPEN_ERROR_ROW = 12;
+constexpr std::size_t OPEN_ERROR_NAME_WIDTH = name_room(OPEN_ERROR_COLUMN, OPEN_ERROR_TEXT);
+
+} // namespace
+
+bool load_list_file(Console& con, EditState& state, const char* name) {
+    if (read_list_file(state.line_table, name, &state.loaded_stamp) == FILE_OK) {
+        return true;
+    }
+    screen_goto(con.screen, OPEN_ERROR_COLUMN, OPEN_ERROR_ROW);
+    screen_set_attr(con.screen, ATTR_ALERT);
+    screen_print(con.screen, OPEN_ERROR_TEXT, name_cells(name, OPEN_ERROR_NAME_WIDTH).glyphs());
+    screen_set_attr(con.screen, ATTR_NORMAL);
+    key_get(con);
+    return false;
+}

@@ -1,0 +1,128 @@
+#include "screens/save_prompt.hpp"
+
+#include "pc/keyboard.hpp"
+#include "screens/name_room.hpp"
+#include "screens/save_report.hpp"
+#include "text/name_text.hpp"
+
+#include <string_view>
+
+namespace {
+
+constexpr const char* CHANGES_TEXT = "You've Made Changes to the File ";
+constexpr const char* SAVE_AS_TEXT = "Save the File as ";
+constexpr const char* NAME_TEXT = " %s ";
+constexpr const char* CHANGE_NAME_TEXT = "Change %s to: ";
+
+// The answers, each a key letter in ATTR_ALERT and the rest of its word in ATTR_NORMAL.
+constexpr const char* ANSWER_PIECES[][2] = {{"Y)", "es "}, {"A)", "bort "}, {"C)", "hange Name: "}};
+
+enum class Answer { Yes, Abort, ChangeName };
+
+constexpr int PROMPT_COLUMN = 10;
+constexpr int CHANGES_ROW = 12;
+constexpr int SAVE_AS_ROW = 14;
+constexpr int CHANGE_NAME_ROW = 18;
+constexpr std::size_t NEW_NAME_MAX = 12;
+// Each name ends by column 80. On the answers' row the answers and the cursor after them stay
+// on the row; on the new-name row the typed name and the cursor do.
+constexpr std::size_t CHANGES_NAME_WIDTH =
+    name_room(PROMPT_COLUMN + static_cast<int>(std::string_view(CHANGES_TEXT).size()), "%s");
+constexpr std::size_t answers_length() {
+    std::size_t length = 0;
+    for (const auto& piece : ANSWER_PIECES) {
+        length += std::string_view(piece[0]).size() + std::string_view(piece[1]).size();
+    }
+    return length;
+}
+constexpr std::size_t SAVE_AS_NAME_WIDTH =
+    name_room(PROMPT_COLUMN + static_cast<int>(std::string_view(SAVE_AS_TEXT).size()), NAME_TEXT,
+              answers_length() + 1);
+constexpr std::size_t CHANGE_NAME_WIDTH =
+    name_room(PROMPT_COLUMN, CHANGE_NAME_TEXT, NEW_NAME_MAX + 1);
+
+void draw_prompt(Screen& screen, const char* name) {
+    screen_set_attr(screen, ATTR_NORMAL);
+    screen_clear(screen);
+    screen_goto(screen, PROMPT_COLUMN, CHANGES_ROW);
+    screen_print(screen, CHANGES_TEXT);
+    screen_set_attr(screen, ATTR_HIGHLIGHT);
+    screen_print(screen, "%s", name_cells(name, CHANGES_NAME_WIDTH).glyphs());
+    screen_set_attr(screen, ATTR_NORMAL);
+    screen_goto(screen, PROMPT_COLUMN, SAVE_AS_ROW);
+    screen_print(screen, SAVE_AS_TEXT);
+    screen_set_attr(screen, ATTR_HIGHLIGHT);
+    screen_print(screen, NAME_TEXT, name_cells(name, SAVE_AS_NAME_WIDTH).glyphs());
+    for (const auto& piece : ANSWER_PIECES) {
+        screen_set_attr(screen, ATTR_ALERT);
+        screen_print(screen, piece[0]);
+        screen_set_attr(screen, ATTR_NORMAL);
+        screen_print(screen, piece[1]);
+    }
+}
+
+// Waits for one of the seven answer keys; every other key is ignored.
+Answer read_answer(Console& con) {
+    for (;;) {
+        switch (key_get(con)) {
+        case PCKEY_ESCAPE:
+        case 'A':
+        case 'a':
+            return Answer::Abort;
+        case 'Y':
+        case 'y':
+            return Answer::Yes;
+        case 'C':
+        case 'c':
+            return Answer::ChangeName;
+        default:
+            break;
+        }
+    }
+}
+
+// Asks for a new name and saves under it. True when the prompt is done: saved, or an empty name.
+// False brings the answers back: Escape, a name the locale's character set cannot spell, or a
+// failed save.
+bool save_under_new_name(Console& con, EditState& state, const char* name) {
+    screen_goto(con.screen, PROMPT_COLUMN, CHANGE_NAME_ROW);
+    screen_print(con.screen, CHANGE_NAME_TEXT, name_cells(name, CHANGE_NAME_WIDTH).glyphs());
+    LineBuffer<NEW_NAME_MAX + 1> typed;
+    if (line_get_or_escape(con, typed) == LineEnd::Escape) {
+        return false;
+    }
+    if (typed.empty()) {
+        return true;
+    }
+    NameEntry new_name{};
+    if (!name_from_typed(typed.text(), new_name)) {
+        // The typed text is CP437 already: shown as typed.
+        const Glyphs shown{typed.bytes.data() + 2, typed.count()};
+        report_unheld_character(con, shown);
+        return false;
+    }
+    return save_and_report(con, state, new_name.data(), false);
+}
+
+} // namespace
+
+void save_prompt(Console& con, EditState& state) {
+    const char* name = state.chosen_name();
+    for (;;) {
+        draw_prompt(con.screen, name);
+        switch (read_answer(con)) {
+        case Answer::Abort:
+            return;
+        case Answer::Yes:
+            if (save_and_report(con, state, name, true)) {
+                return;
+            }
+            break;
+        case Answer::ChangeName:
+            if (save_under_new_name(con, state, name)) {
+                return;
+            }
+            break;
+        }
+    }
+}

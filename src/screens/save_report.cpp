@@ -1,0 +1,79 @@
+#include "screens/save_report.hpp"
+
+#include "files/file_error.hpp"
+#include "files/safe_save.hpp"
+#include "pc/keyboard.hpp"
+#include "screens/name_room.hpp"
+#include "screens/save_error_text.hpp"
+#include "text/name_text.hpp"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* SAVE_ERROR_TEXT = " CANNOT SAVE '%s': %s, PRESS A KEY ";
+// Below it, after a save in place that failed once it had begun to write into the file.
+constexpr const char* PUT_BACK_TEXT = " THE OLD TEXT WAS PUT BACK ";
+constexpr const char* NOT_PUT_BACK_TEXT = " THE OLD TEXT COULD NOT BE PUT BACK ";
+constexpr const char* CHANGED_TEXT = " '%s' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
+// Short enough that the message with a typed name of 12 characters still ends by column 80.
+constexpr const char* UNHELD_CHARACTER_TEXT = "THE LOCALE LACKS A CHARACTER";
+constexpr int MESSAGE_COLUMN = 10;
+constexpr int MESSAGE_ROW = 20;
+// An 8.3 name is never cut in a message; a longer one makes room for the rest of it.
+constexpr std::size_t MESSAGE_NAME_MIN = 12;
+
+// The cells a name gets in text beside reason (the text's second "%s"), so the message ends by
+// column 80; never fewer than an 8.3 name's.
+std::size_t name_width(const char* text, const char* reason) {
+    const std::size_t reason_length = std::strlen(reason);
+    const std::size_t placeholder = std::string_view("%s").size();
+    const std::size_t room = name_room(
+        MESSAGE_COLUMN, text, reason_length > placeholder ? reason_length - placeholder : 0);
+    return room > MESSAGE_NAME_MIN ? room : MESSAGE_NAME_MIN;
+}
+
+// Shows text with name (and reason) in ATTR_ALERT, and note on the row below when there is one,
+// and waits for a key.
+std::uint8_t tell(Console& con, const char* text, Glyphs name, const char* reason,
+                  const char* note = nullptr) {
+    screen_goto(con.screen, MESSAGE_COLUMN, MESSAGE_ROW);
+    screen_set_attr(con.screen, ATTR_ALERT);
+    screen_print(con.screen, text, name, reason);
+    if (note != nullptr) {
+        screen_goto(con.screen, MESSAGE_COLUMN, MESSAGE_ROW + 1);
+        screen_print(con.screen, note);
+    }
+    screen_set_attr(con.screen, ATTR_NORMAL);
+    return key_get(con);
+}
+
+} // namespace
+
+bool save_and_report(Console& con, EditState& state, const char* name, bool own_name) {
+    SaveResult result = save_list_file(name, state.line_table, state.loaded_stamp,
+                                       own_name ? StampCheck::SameName : StampCheck::IfLoadedIt);
+    if (result.error == FILE_CHANGED) {
+        const std::uint8_t answer =
+            tell(con, CHANGED_TEXT, name_cells(name, name_width(CHANGED_TEXT, "")).glyphs(), "");
+        if (answer != 'Y' && answer != 'y') {
+            return false;
+        }
+        result = save_list_file(name, state.line_table, state.loaded_stamp, StampCheck::None);
+    }
+    if (result.ok()) {
+        return true;
+    }
+    const char* note = !result.written   ? nullptr
+                       : result.restored ? PUT_BACK_TEXT
+                                         : NOT_PUT_BACK_TEXT;
+    const char* reason = save_error_text(result.error);
+    tell(con, SAVE_ERROR_TEXT, name_cells(name, name_width(SAVE_ERROR_TEXT, reason)).glyphs(),
+         reason, note);
+    return false;
+}
+
+void report_unheld_character(Console& con, Glyphs typed) {
+    tell(con, SAVE_ERROR_TEXT, typed, UNHELD_CHARACTER_TEXT);
+}

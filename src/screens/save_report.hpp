@@ -1,0 +1,15 @@
+// A save from the save question, with what the user must hear about it: a file changed on disk
+// since it was read, or a save that failed.
+#pragma once
+
+#include "pc/console.hpp"
+#include "state/edit_state.hpp"
+
+// Saves the list under name (the chosen file's own name when own_name). A file that someone else
+// changed since it was read is written over only when the user says so. A failure is shown until
+// a key. True when the list is safely on disk.
+bool save_and_report(Console& con, EditState& state, const char* name, bool own_name);
+
+// Refuses a typed name (shown as typed) that the locale's character set cannot spell, in the
+// words and place of a failed save, and waits for a key.
+void report_unheld_character(Console& con, Glyphs typed);

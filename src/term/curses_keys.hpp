@@ -1,0 +1,11 @@
+// The keys of the terminal in use, as its terminfo description gives them.
+#pragma once
+
+#include "input/learned_keys.hpp"
+
+// Learns every key capability the description has (kcuu1, kf13, kLFT5 ...) into the table.
+// Needs the terminal set up (newterm); reads the description only.
+void learn_terminal_keys(LearnedKeys& learned);
+
+// A terminfo string capability, or nullptr when the terminal lacks it.
+const char* terminal_string(const char* name);

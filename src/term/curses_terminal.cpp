@@ -1,0 +1,290 @@
+#include "term/curses_terminal.hpp"
+
+#include "input/key_decoder.hpp"
+#include "input/pc_key_codes.hpp"
+#include "term/curses_keys.hpp"
+#include "term/curses_render.hpp"
+#include "term/terminal_signals.hpp"
+#include "text/escape_name.hpp"
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+
+namespace {
+
+// How long a read waits before looking at the signal flag again.
+constexpr int POLL_MS = 100;
+// Escape must come through quickly; ncurses' own default is a full second.
+constexpr int ESCAPE_DELAY_MS = 25;
+
+int put_terminal_byte(int c) {
+    return std::putc(c, stdout);
+}
+
+// A terminfo string sent as it stands, after ncurses has written what it had.
+void send_capability(const char* value) {
+    if (value != nullptr) {
+        tputs(value, 1, put_terminal_byte);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+struct CursesTerminal::Session {
+    SCREEN* screen = nullptr;
+    bool active = false;
+    int escape_delay = ESCAPE_DELAY_MS;
+
+    CursesRenderer renderer;
+    KeyDecoder decoder;
+    bool keys_ready = false;
+    bool keys_learned = false;
+
+    // The keypad's application mode (terminfo smkx and rmkx), in which the keys send what the
+    // description says they send.
+    const char* keypad_on = nullptr;
+    const char* keypad_off = nullptr;
+    bool keypad_sent = false;
+
+    void ready_keys();
+    void learn_keys();
+    void resized(Screen& model);
+    void resumed(Screen& model);
+    bool input_gone() const;
+    void restore();
+
+    // The session whose terminal a crash must give back.
+    static Session* crashing;
+    static void restore_crashed();
+};
+
+CursesTerminal::Session* CursesTerminal::Session::crashing = nullptr;
+
+void CursesTerminal::Session::restore_crashed() {
+    if (crashing != nullptr) {
+        crashing->restore();
+    }
+}
+
+// Done once the first screen is out: keys typed before wait unread and are decoded all the same.
+// ncurses' own key translation stays off (no keypad()): the decoder reads every byte, with the
+// terminal's own sequences learned first (learn_keys), so one place decides what a key is.
+void CursesTerminal::Session::ready_keys() {
+    keys_ready = true;
+    send_capability(keypad_on);
+    keypad_sent = keypad_on != nullptr;
+}
+
+// Every key sequence starts with an Escape, so the terminal's own are learned when the first one
+// arrives: a run of digits and Enter, the common one, never looks them up (a hundred and sixty
+// terminfo look-ups, bench/run's CPU time figure).
+void CursesTerminal::Session::learn_keys() {
+    keys_learned = true;
+    learn_terminal_keys(decoder.learned());
+}
+
+// ncurses queues one KEY_RESIZE per SIGWINCH and has already resized its windows; a burst of
+// them while the user drags the window needs only one repaint.
+void CursesTerminal::Session::resized(Screen& model) {
+    wtimeout(stdscr, 0);
+    for (;;) {
+        wint_t ch = 0;
+        const int got = wget_wch(stdscr, &ch);
+        if (got == ERR) {
+            break;
+        }
+        if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+            continue;
+        }
+        if (got == KEY_CODE_YES) {
+            ungetch(static_cast<int>(ch));
+        } else {
+            unget_wch(static_cast<wchar_t>(ch));
+        }
+        break;
+    }
+    renderer.invalidate();
+    renderer.render(model);
+}
+
+// Continued after a stop that ncurses did not see (SIGSTOP, not the SIGTSTP it handles): the
+// shell, or anyone, may have set the terminal's modes meanwhile (cooked, with echo), and drawn on
+// the screen. The program's modes, the keypad's mode and the whole screen go back.
+void CursesTerminal::Session::resumed(Screen& model) {
+    reset_prog_mode();
+    if (keypad_sent) {
+        send_capability(keypad_on);
+    }
+    renderer.forget_terminal();
+    renderer.render(model);
+}
+
+// A terminal that went away without a SIGHUP (its other end closed) reads as ERR at once,
+// forever: without this check the loop would spin.
+bool CursesTerminal::Session::input_gone() const {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// The one way back to the user's terminal, for every way out: idempotent, and kept to what a
+// crash handler may still hope to do.
+void CursesTerminal::Session::restore() {
+    if (!active) {
+        return;
+    }
+    active = false;
+    crashing = nullptr;
+    renderer.reset_cursor_shape();
+    if (keypad_sent) {
+        send_capability(keypad_off);
+        keypad_sent = false;
+    }
+    curs_set(1);
+    endwin();
+}
+
+std::optional<CursesTerminal::Session> CursesTerminal::session_storage_;
+
+CursesTerminal::CursesTerminal() = default;
+
+CursesTerminal::~CursesTerminal() {
+    finish();
+}
+
+bool CursesTerminal::start() {
+    if (session_ != nullptr && session_->active) {
+        return true;
+    }
+    if (session_storage_.has_value()) {
+        error_ = "the terminal is already taken";
+        return false;
+    }
+    std::setlocale(LC_ALL, "");
+    session_ = &session_storage_.emplace();
+    Session& s = *session_;
+    // Before newterm: ncurses leaves SIGINT and SIGTERM alone once they have handlers.
+    terminal_signals_install(&Session::restore_crashed);
+    s.screen = newterm(nullptr, stdout, stdin);
+    const char* term = std::getenv("TERM");
+    // TERM comes from outside and goes into a message on standard error: any byte of it that
+    // could reach the terminal as a control is shown escaped.
+    char shown_term[72];
+    escape_name(term != nullptr ? term : "", locale_is_utf8(), shown_term, sizeof shown_term);
+    if (s.screen == nullptr) {
+        if (term == nullptr || *term == '\0') {
+            std::snprintf(error_text_, sizeof error_text_, "TERM is not set");
+        } else {
+            std::snprintf(error_text_, sizeof error_text_, "cannot use the terminal type \"%s\"",
+                          shown_term);
+        }
+    } else if (terminal_string("cup") == nullptr) {
+        // A terminal that cannot place the cursor (dumb, a printer) cannot show a screen. Nothing
+        // has been drawn yet: ending the set-up gives the terminal back as it was.
+        std::snprintf(error_text_, sizeof error_text_,
+                      "cannot use the terminal type \"%s\": it cannot place the cursor",
+                      shown_term);
+        endwin();
+        delscreen(s.screen);
+        s.screen = nullptr;
+    }
+    if (s.screen == nullptr) {
+        terminal_signals_remove();
+        error_ = error_text_;
+        session_storage_.reset();
+        session_ = nullptr;
+        return false;
+    }
+    set_term(s.screen);
+    if (std::getenv("ESCDELAY") == nullptr) {
+        set_escdelay(ESCAPE_DELAY_MS);
+    }
+    s.escape_delay = get_escdelay(); // the read loop waits it: without keypad() ncurses does not
+    raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys, not signals or flow control
+    nonl(); // Enter arrives as 13
+    noecho();
+    s.renderer.start(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+    s.keypad_on = terminal_string("smkx");
+    s.keypad_off = terminal_string("rmkx");
+    s.active = true;
+    Session::crashing = &s;
+    return true;
+}
+
+std::uint8_t CursesTerminal::read_key(Screen& screen) {
+    if (session_ == nullptr || !session_->active) {
+        throw ProgramEnd{1};
+    }
+    Session& s = *session_;
+    const auto check_signal = [] {
+        if (const int sig = terminal_signal_pending(); sig != 0) {
+            throw ProgramEnd{128 + sig};
+        }
+    };
+    check_signal();
+    if (s.decoder.has_byte()) {
+        return s.decoder.next_byte(); // the scan code after a 0: no wait, so nothing to draw
+    }
+    s.renderer.render(screen);
+    if (!s.keys_ready) {
+        s.ready_keys();
+    }
+    for (;;) {
+        // While the decoder holds the start of a sequence, quiet for the escape delay ends it.
+        wtimeout(stdscr, s.decoder.needs_quiet() ? s.escape_delay : POLL_MS);
+        wint_t ch = 0;
+        const int got = wget_wch(stdscr, &ch);
+        check_signal();
+        if (terminal_signal_resumed()) {
+            s.resumed(screen);
+        }
+        if (got == ERR) {
+            if (s.decoder.needs_quiet()) {
+                s.decoder.feed(InputEvent::quiet());
+            } else if (s.input_gone()) {
+                throw ProgramEnd{128 + SIGHUP};
+            }
+        } else if (got == KEY_CODE_YES) {
+            // With keypad() off the only key code ncurses gives is its own KEY_RESIZE.
+            if (ch == KEY_RESIZE) {
+                s.resized(screen);
+            }
+        } else {
+            if (ch == PCKEY_ESCAPE && !s.keys_learned) {
+                s.learn_keys();
+            }
+            s.decoder.feed(InputEvent::character(static_cast<char32_t>(ch)));
+        }
+        if (s.decoder.has_byte()) {
+            return s.decoder.next_byte();
+        }
+    }
+}
+
+int CursesTerminal::late_signal_exit_code() {
+    const int sig = terminal_signal_pending();
+    return sig != 0 ? 128 + sig : 0;
+}
+
+void CursesTerminal::finish() {
+    if (session_ == nullptr) {
+        return;
+    }
+    const bool was_active = session_->active;
+    session_->restore();
+    if (was_active) {
+        terminal_signals_remove();
+        delscreen(session_->screen);
+    }
+    session_storage_.reset();
+    session_ = nullptr;
+}

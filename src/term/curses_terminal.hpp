@@ -1,0 +1,45 @@
+// The real terminal behind the console, through ncursesw: mirrors the screen model before every
+// key read (curses_render), reads the terminal's raw input and decodes it into PC keyboard bytes
+// (key_decoder, with the terminal's own key sequences learned by curses_keys), and gives the
+// terminal back on every way out, a signal or a crash too (terminal_signals).
+#pragma once
+
+#include "pc/console.hpp"
+
+#include <optional>
+
+class CursesTerminal : public KeySource {
+  public:
+    CursesTerminal();
+    ~CursesTerminal() override; // restores the terminal if finish() was not reached
+    CursesTerminal(const CursesTerminal&) = delete;
+    CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+    // Takes over the terminal on standard input and output. On failure (an unknown terminal
+    // type, or one that cannot place the cursor) returns false with a one-line reason in error()
+    // and leaves the terminal as it was.
+    bool start();
+    const char* error() const { return error_; }
+
+    // Draws what changed, then waits for a key. A terminating signal (SIGTERM, SIGHUP, SIGINT,
+    // SIGQUIT) received while waiting throws ProgramEnd with exit code 128 + signal.
+    // A window smaller than 80x25 shows a notice in place of the screen; keys still reach the
+    // program meanwhile, so every way out keeps working.
+    std::uint8_t read_key(Screen& screen) override;
+
+    // Gives the user's terminal back: contents, cursor shape and input modes. Safe to call twice.
+    void finish();
+
+    // 128 + the terminating signal that arrived while no key was awaited (during a save, which
+    // is let finish), or 0. The program then still ends as that signal asked.
+    static int late_signal_exit_code();
+
+  private:
+    struct Session; // everything that knows curses, in curses_terminal.cpp
+    // A process has one terminal, so its session lives in static storage: taking the terminal
+    // asks the heap for nothing, and a start touches none of the C++ runtime's allocation code.
+    static std::optional<Session> session_storage_;
+    Session* session_ = nullptr;
+    const char* error_ = "";
+    char error_text_[160] = {};
+};

@@ -1,0 +1,31 @@
+// A keyboard that plays back a fixed script of PC key bytes, for tests and benchmarks.
+#pragma once
+
+#include "pc/console.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+// Running out of keys means the script did not expect the program to wait again.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedKeys : public KeySource {
+  public:
+    ScriptedKeys() = default;
+    explicit ScriptedKeys(std::string_view bytes) { add(bytes); }
+
+    void add(std::string_view bytes);
+
+    std::uint8_t read_key(Screen& screen) override;
+
+    std::size_t remaining() const { return keys_.size() - next_; }
+
+  private:
+    std::vector<std::uint8_t> keys_;
+    std::size_t next_ = 0;
+};
