@@ -5,10 +5,10 @@
 # with the terminal set cooked meanwhile, after which the keys work as before. A TERM holding
 # escape sequences is refused without one of them reaching the terminal, and the cursor's shape
 # at the end is the terminal's own where the terminal can be told so.
-# Usage: restore_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY PATH-TO-ZIBEDIT-OVERFLOW
+# Usage: restore_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY PATH-TO-STACK-OUT-LIBRARY
 set -u
 ZIB=$(realpath "$1")
-OVERFLOW=$(realpath "$3")
+STACK_OUT=$(realpath "$3")
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/fault_lib.sh"
 export LC_ALL=C.UTF-8
@@ -65,16 +65,18 @@ fi
 
 # --- A stack overflow, with the stack as small as the program starts in (the first of these
 # sizes, in KiB, it starts in: about 116 on x86-64 glibc, more under the sanitizers) and with
-# the usual 8 MiB.
+# the usual 8 MiB. The stack-out library, preloaded, has the key x run the stack out from inside
+# the program's read of it.
 overflow_run() {
     e2e_start_shell
-    e2e_run sh -c "'ulimit -s $1 && exec \"\$0\"'" "$OVERFLOW"
-    e2e_wait_until e2e_screen_has 'A KEY RUNS THE STACK OUT' ||
+    e2e_run sh -c "'ulimit -s $1 && exec \"\$@\"'" sh env ASAN_OPTIONS=verify_asan_link_order=0 \
+        LD_PRELOAD="$STACK_OUT" ZIB_STACK_OUT_KEY=x "$ZIB"
+    e2e_wait_until e2e_screen_has 'Return to ZIB' ||
         ! e2e_wait_until e2e_screen_lacks 'exit='
 }
 smallest=
 for stack in 64 96 112 116 120 128 160 192 256 384 512 1024 2048 4096; do
-    if overflow_run "$stack" && e2e_screen_has 'A KEY RUNS THE STACK OUT'; then
+    if overflow_run "$stack" && e2e_screen_has 'Return to ZIB'; then
         smallest=$stack
         break
     fi
