@@ -90,7 +90,7 @@ void CursesTerminal::Session::ready_keys() {
 // terminfo look-ups, bench/run's CPU time figure).
 void CursesTerminal::Session::learn_keys() {
     keys_learned = true;
-    learn_terminal_keys(decoder.learned());
+    learn_terminal_keys(decoder.table());
 }
 
 // ncurses queues one KEY_RESIZE per SIGWINCH and has already resized its windows; a burst of
