@@ -213,6 +213,8 @@ bool CursesTerminal::start() {
     nonl(); // Enter arrives as 13
     noecho();
     s.renderer.start(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+    // The terminal's bytes, once read raw, are decoded in the locale's character set.
+    s.decoder.read_bytes_as(locale_is_utf8() ? ByteCharset::Utf8 : ByteCharset::Locale);
     s.keypad_on = terminal_string("smkx");
     s.keypad_off = terminal_string("rmkx");
     s.active = true;
