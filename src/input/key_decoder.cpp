@@ -27,6 +27,14 @@ std::uint8_t KeyDecoder::next_byte() {
     return byte;
 }
 
+std::size_t KeyDecoder::waiting(std::span<std::uint8_t, MOST_WAITING> out) const {
+    std::size_t count = 0;
+    for (std::uint8_t i = head_; i != tail_; i = static_cast<std::uint8_t>((i + 1) % out_.size())) {
+        out[count++] = out_[i];
+    }
+    return count;
+}
+
 void KeyDecoder::feed_character(char32_t ch) {
     const KeyMatch match = matcher_.step(table_, ch);
     if (match.verdict == KeyMatch::Verdict::Complete) {

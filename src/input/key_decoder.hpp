@@ -18,7 +18,9 @@
 #include "input/pc_keys.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 // One piece of terminal input.
 struct InputEvent {
@@ -52,6 +54,9 @@ class KeyDecoder {
 
     bool has_byte() const { return head_ != tail_; }
     std::uint8_t next_byte();
+    // Copies the bytes waiting to be read, without taking them, for the key log; returns how many.
+    static constexpr std::size_t MOST_WAITING = 2 * (KeyTable::MAX_LENGTH + 4);
+    std::size_t waiting(std::span<std::uint8_t, MOST_WAITING> out) const;
 
     // True while the start of a key is held (a lone ESC, the start of a sequence, part of a
     // character's bytes): the caller must feed Quiet once the escape delay passes with no more
@@ -78,7 +83,7 @@ class KeyDecoder {
     ByteCharacters characters_;
 
     // Room for what a settled run gives: a byte or a pair for each character held, and a key.
-    std::array<std::uint8_t, 2 * (KeyTable::MAX_LENGTH + 4)> out_{};
+    std::array<std::uint8_t, MOST_WAITING + 1> out_{};
     std::uint8_t head_ = 0;
     std::uint8_t tail_ = 0;
 };
