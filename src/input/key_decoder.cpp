@@ -36,12 +36,18 @@ std::size_t KeyDecoder::waiting(std::span<std::uint8_t, MOST_WAITING> out) const
 }
 
 void KeyDecoder::feed_character(char32_t ch) {
+    if (!matcher_.started() && !KeyMatcher::begins_sequence(ch)) {
+        emit(pc_character_for(ch, MOD_NONE)); // typing: the matcher's first answer, at once
+        return;
+    }
     const KeyMatch match = matcher_.step(table_, ch);
     if (match.verdict == KeyMatch::Verdict::Complete) {
         longest_ = match.pc;
         after_count_ = 0;
         if (!match.longer) {
-            matcher_.reset();
+            if (matcher_.started()) {
+                matcher_.reset();
+            }
             emit(longest_);
         }
         return;

@@ -55,7 +55,9 @@ class KeyDecoder {
     bool has_byte() const { return head_ != tail_; }
     std::uint8_t next_byte();
     // Copies the bytes waiting to be read, without taking them, for the key log; returns how many.
-    static constexpr std::size_t MOST_WAITING = 2 * (KeyTable::MAX_LENGTH + 4);
+    // (A settled run gives a byte or a pair for each character held and a key: 2 * (15 + 4) at
+    // most; the ring is a power of two, so that its index wraps by a mask.)
+    static constexpr std::size_t MOST_WAITING = 63;
     std::size_t waiting(std::span<std::uint8_t, MOST_WAITING> out) const;
 
     // True while the start of a key is held (a lone ESC, the start of a sequence, part of a
@@ -82,7 +84,6 @@ class KeyDecoder {
     std::uint8_t after_count_ = 0;
     ByteCharacters characters_;
 
-    // Room for what a settled run gives: a byte or a pair for each character held, and a key.
     std::array<std::uint8_t, MOST_WAITING + 1> out_{};
     std::uint8_t head_ = 0;
     std::uint8_t tail_ = 0;

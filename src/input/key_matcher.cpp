@@ -15,6 +15,9 @@ bool printable(char32_t ch) {
 
 KeyMatch KeyMatcher::step(const KeyTable& table, char32_t ch) {
     const bool fresh = depth_ == 0;
+    if (fresh && !begins_sequence(ch)) {
+        return {KeyMatch::Verdict::Complete, false, pc_character_for(ch, MOD_NONE)};
+    }
     Reading reading;
     if (rule_ != KeyRule::None) {
         reading = read_rule(ch);
@@ -52,10 +55,6 @@ KeyMatch KeyMatcher::step(const KeyTable& table, char32_t ch) {
         reading.pc = pc_key_for(*learned);
     }
     reading.longer = reading.longer || longer_row || rule_ != KeyRule::None;
-    if (fresh && !reading.complete && !reading.longer) {
-        reading.complete = true; // a character that begins no sequence is itself
-        reading.pc = pc_character_for(ch, MOD_NONE);
-    }
 
     KeyMatch match;
     match.verdict = reading.complete ? KeyMatch::Verdict::Complete

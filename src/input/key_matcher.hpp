@@ -28,6 +28,9 @@ class KeyMatcher {
     void reset() { *this = KeyMatcher{}; }
     KeyMatch step(const KeyTable& table, char32_t ch);
 
+    // Whether ch can begin a sequence of the table (KeyTable::add takes only those led by ESC);
+    // any other character, read first, is whole at once as itself.
+    static bool begins_sequence(char32_t ch) { return ch == 0x1B; }
     // Something has been read since the start of a key.
     bool started() const { return depth_ != 0; }
     // What has been read is one ESC, which a key named by the terminal library makes Alt.
