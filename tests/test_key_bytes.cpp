@@ -14,8 +14,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A burst of bytes, then the escape delay's quiet.
-Bytes decode_bytes(ByteCharset charset, std::string_view sent) {
+// A burst of bytes, then the escape delay's quiet; the PC bytes read out after each byte, or
+// after the whole burst as a read loop may.
+Bytes decode_bytes(ByteCharset charset, std::string_view sent, bool whole = false) {
     KeyDecoder decoder;
     decoder.read_bytes_as(charset);
     Bytes out;
@@ -26,7 +27,9 @@ Bytes decode_bytes(ByteCharset charset, std::string_view sent) {
     };
     for (const char c : sent) {
         decoder.feed_byte(static_cast<std::uint8_t>(c));
-        read_out();
+        if (!whole) {
+            read_out();
+        }
     }
     decoder.feed(InputEvent::quiet());
     read_out();
@@ -72,6 +75,23 @@ TEST(KeyDecoderBytes, AByteThatIsNoCharacterCostsOnlyItself) {
     for (const BytesCase& c : cases) {
         EXPECT_EQ(decode_bytes(ByteCharset::Utf8, c.sent), c.utf8) << c.what << " (UTF-8)";
         EXPECT_EQ(decode_bytes(ByteCharset::Locale, c.sent), c.c) << c.what << " (C locale)";
+    }
+}
+
+TEST(KeyDecoderBytes, AReadFedWholeGivesWhatItsBytesGiveOneByOne) {
+    const std::string_view bursts[] = {
+        "\x1bOP\x1bOQ\x1b[15~\x1b[1;5D\xC3\x89\xC3"
+        "a\x1b\x1b[A\x1b[<0;1;1M\xFF\x1b"
+        "C\x1b[1~Q",
+        "\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP\x1bOP"
+        "\x1bOP",
+    };
+    const std::string ctrl_at(KeyDecoder::BURST, '\0'); // a pair each: the most a byte gives
+    for (const std::string_view burst : {bursts[0], bursts[1], std::string_view(ctrl_at)}) {
+        ASSERT_LE(burst.size(), KeyDecoder::BURST);
+        const Bytes one_by_one = decode_bytes(ByteCharset::Utf8, burst);
+        EXPECT_EQ(decode_bytes(ByteCharset::Utf8, burst, true), one_by_one);
+        EXPECT_GE(one_by_one.size(), 16U);
     }
 }
 

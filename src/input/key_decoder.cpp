@@ -23,13 +23,13 @@ void KeyDecoder::feed_byte(std::uint8_t byte) {
 
 std::uint8_t KeyDecoder::next_byte() {
     const std::uint8_t byte = out_[head_];
-    head_ = static_cast<std::uint8_t>((head_ + 1) % out_.size());
+    ++head_;
     return byte;
 }
 
 std::size_t KeyDecoder::waiting(std::span<std::uint8_t, MOST_WAITING> out) const {
     std::size_t count = 0;
-    for (std::uint8_t i = head_; i != tail_; i = static_cast<std::uint8_t>((i + 1) % out_.size())) {
+    for (std::uint8_t i = head_; i != tail_; ++i) {
         out[count++] = out_[i];
     }
     return count;
@@ -94,7 +94,7 @@ void KeyDecoder::feed_key(TermKey key) {
 
 void KeyDecoder::emit(PcKey pc) {
     for (std::uint8_t i = 0; i < pc.count; ++i) {
-        const auto next = static_cast<std::uint8_t>((tail_ + 1) % out_.size());
+        const auto next = static_cast<std::uint8_t>(tail_ + 1);
         if (next == head_) {
             return; // full, which only a caller that ignores has_byte() can cause
         }

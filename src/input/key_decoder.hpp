@@ -48,16 +48,20 @@ class KeyDecoder {
 
     // Takes the next byte the terminal sent, in the character set chosen with
     // read_bytes_as (UTF-8 unless told): a byte that is no character of it, or that cuts one
-    // short, costs only itself and gives no PC byte. Call it only when has_byte() is false.
+    // short, costs only itself and gives no PC byte. A read of up to BURST bytes may be fed
+    // whole before its PC bytes are read out; more only when has_byte() is false.
+    static constexpr std::size_t BURST = 64;
     void feed_byte(std::uint8_t byte);
     void read_bytes_as(ByteCharset charset) { characters_ = ByteCharacters(charset); }
 
     bool has_byte() const { return head_ != tail_; }
     std::uint8_t next_byte();
     // Copies the bytes waiting to be read, without taking them, for the key log; returns how many.
-    // (A settled run gives a byte or a pair for each character held and a key: 2 * (15 + 4) at
-    // most; the ring is a power of two, so that its index wraps by a mask.)
-    static constexpr std::size_t MOST_WAITING = 63;
+    // A burst gives at most a pair for each of its characters and of those held before it (a
+    // byte cut short is one more): 2 * (BURST + 1 + MAX_LENGTH + 2). The ring holds one less
+    // than its size, 256, whose index wraps by itself.
+    static constexpr std::size_t MOST_WAITING = 255;
+    static_assert(2 * (BURST + 1 + KeyTable::MAX_LENGTH + 2) <= MOST_WAITING);
     std::size_t waiting(std::span<std::uint8_t, MOST_WAITING> out) const;
 
     // True while the start of a key is held (a lone ESC, the start of a sequence, part of a
@@ -85,6 +89,7 @@ class KeyDecoder {
     ByteCharacters characters_;
 
     std::array<std::uint8_t, MOST_WAITING + 1> out_{};
+    static_assert(MOST_WAITING + 1 == 256, "head_ and tail_ wrap as std::uint8_t does");
     std::uint8_t head_ = 0;
     std::uint8_t tail_ = 0;
 };
