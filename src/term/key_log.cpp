@@ -17,8 +17,12 @@ void KeyLog::open_from_environment() {
     if (path == nullptr || *path == '\0' || active()) {
         return;
     }
-    fd_ = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
+    // Not blocking, so that a FIFO nobody reads is refused rather than waited on for ever; the
+    // writes then block as usual.
+    fd_ = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd_ >= 0) {
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    } else {
         const int error = errno;
         std::fputs("zibedit: no key log: cannot open ", stderr);
         put_escaped_name(stderr, path, locale_is_utf8());

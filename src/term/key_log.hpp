@@ -15,8 +15,9 @@ class KeyLog {
     KeyLog& operator=(const KeyLog&) = delete;
 
     // Opens the file ZIBEDIT_KEYLOG names, if it is set and not empty: for appending, created
-    // with mode 0600, never through a symbolic link. On failure, says so on standard error (the
-    // screen is not taken yet, so the line stays on the terminal) and logs nothing.
+    // with mode 0600, never through a symbolic link, nor waiting for a reader of a FIFO. On
+    // failure, says so on standard error (the screen is not taken yet, so the line stays on the
+    // terminal) and logs nothing.
     void open_from_environment();
     bool active() const { return fd_ >= 0; }
 

@@ -30,8 +30,8 @@ e2e_check "Up gave its scan code" grep -qE ' gave 00 48$' "$LOG"
 e2e_check "the arrows' bytes, escaped" grep -qE '\\x1b[O[]B\\x1b[O[]A' <<<"$(received)"
 e2e_check "Escape came with the quiet" grep -qE '^[-0-9]+ [0-9:]+\.[0-9]{3} quiet gave 1b$' "$LOG"
 
-# A new log is private; a symbolic link is refused with a line on standard error, and the
-# program runs all the same.
+# A new log is private; a symbolic link, or a FIFO that nobody reads, is refused with a line on
+# standard error, and the program runs all the same.
 NEW_LOG=$E2E_TOOLS/new.log
 ln -s "$NEW_LOG" "$E2E_TOOLS/link.log"
 e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$E2E_TOOLS/link.log" "$ZIBEDIT" &&
@@ -41,6 +41,13 @@ e2e_check "through a link: the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_check "through a link: told on standard error" \
     e2e_screen_has "zibedit: no key log: cannot open $E2E_TOOLS/link.log (ZIBEDIT_KEYLOG):"
 e2e_check "through a link: nothing written" test ! -e "$NEW_LOG"
+mkfifo "$E2E_TOOLS/fifo.log"
+e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$E2E_TOOLS/fifo.log" "$ZIBEDIT" &&
+    e2e_wait_for 'Return to ZIB'
+e2e_keys Escape
+e2e_check "a FIFO nobody reads: the program ends" e2e_wait_for 'exit=0 modes=same'
+e2e_check "a FIFO nobody reads: told on standard error" \
+    e2e_screen_has "zibedit: no key log: cannot open $E2E_TOOLS/fifo.log (ZIBEDIT_KEYLOG):"
 e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$NEW_LOG" "$ZIBEDIT" && e2e_wait_for 'Return to ZIB'
 e2e_keys Escape
 e2e_check "a new log: the program ends" e2e_wait_for 'exit=0 modes=same'
