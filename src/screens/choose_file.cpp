@@ -2,7 +2,6 @@
 
 #include "files/dir_search.hpp"
 #include "pc/keyboard.hpp"
-#include "screens/edit_list_file.hpp"
 #include "screens/name_room.hpp"
 #include "state/number_rule.hpp"
 #include "text/name_text.hpp"
@@ -47,25 +46,24 @@ void search_directory(EditState& state) {
     }
 }
 
-void draw_listing(Screen& screen, EditState& state) {
+void draw_listing(Screen& screen, const EditState& state) {
     screen_set_attr(screen, ATTR_NORMAL);
     screen_clear(screen);
     int row = LIST_FIRST_ROW;
     int name_column = LIST_FIRST_NAME_COLUMN;
-    for (std::size_t i = 0; i < NAME_TABLE_SIZE && state.name_table[i][0] != '\0'; ++i) {
+    for (int number = 0; number <= state.last_number; ++number) {
         screen_goto(screen, name_column - LIST_NUMBER_OFFSET, row);
         screen_set_attr(screen, ATTR_ALERT);
-        screen_print(screen, "%d", state.last_number);
+        screen_print(screen, "%d", number);
         screen_set_attr(screen, ATTR_NORMAL);
         screen_goto(screen, name_column, row);
-        screen_put_glyphs(screen, name_cells(state.name_table[i].data(), LIST_NAME_WIDTH).glyphs());
-        ++state.last_number;
+        const NameEntry& name = state.name_table[static_cast<std::size_t>(number)];
+        screen_put_glyphs(screen, name_cells(name.data(), LIST_NAME_WIDTH).glyphs());
         if (++row > LIST_LAST_ROW) {
             row = LIST_FIRST_ROW;
             name_column += LIST_COLUMN_STEP;
         }
     }
-    --state.last_number;
 }
 
 // Shows the refusal and waits for a key; Escape there ends the program.
@@ -128,7 +126,7 @@ void add_found_name(EditState& state, const char* name) {
     ++state.names_found;
 }
 
-void choose_file(Console& con, EditState& state) {
+const NameEntry* choose_file(Console& con, EditState& state) {
     Screen& screen = con.screen;
     search_directory(state);
     if (state.names_found == 0) {
@@ -139,11 +137,13 @@ void choose_file(Console& con, EditState& state) {
         screen_print(screen, NO_FILES_TEXT, kind_display_name(state.kind));
         screen_set_attr(screen, ATTR_NORMAL);
         key_get(con);
-        return;
+        return nullptr;
     }
+    // Every found name is listed, numbered from 0.
+    state.last_number = static_cast<std::int16_t>(state.names_found - 1);
     draw_listing(screen, state);
     if (!read_choice(con, state)) {
-        return;
+        return nullptr;
     }
     screen_cursor(screen, CURSOR_HIDDEN);
     screen_goto(screen, CHOICE_COLUMN, CHOICE_ROW);
@@ -153,7 +153,7 @@ void choose_file(Console& con, EditState& state) {
     screen_print(screen, CONTINUE_TEXT);
     screen_set_attr(screen, ATTR_NORMAL);
     if (key_get(con) == PCKEY_ESCAPE) {
-        return;
+        return nullptr;
     }
-    edit_list_file(con, state);
+    return &state.name_table[static_cast<std::size_t>(state.chosen_number)];
 }

@@ -61,7 +61,7 @@ void draw_line(Screen& screen, int row, int number, const char* text) {
     screen_print(screen, LINE_TEXT, text);
 }
 
-void draw_edit_screen(Screen& screen, EditState& state) {
+void draw_edit_screen(Screen& screen, const EditState& state) {
     const bool defaults = state.kind == KIND_DEFAULT;
     screen_clear(screen);
     screen_goto(screen, HEADER_COLUMN, 1);
@@ -70,18 +70,9 @@ void draw_edit_screen(Screen& screen, EditState& state) {
     screen_set_attr(screen, ATTR_NORMAL);
 
     int row = LIST_FIRST_ROW;
-    const std::size_t listed = list_length(state.line_table);
-    std::size_t drawn = 0;
-    for (; drawn < listed; ++drawn) {
-        draw_line(screen, row++, static_cast<int>(drawn + 1), state.line_table[drawn].data());
+    for (int n = 1; n <= state.line_count; ++n) {
+        draw_line(screen, row++, n, state.line_table[static_cast<std::size_t>(n - 1)].data());
     }
-    if (defaults && drawn == DEFAULTS_LINES - 1) {
-        LineSlot& fifth = state.line_table[drawn];
-        std::strcpy(fifth.data(), " ");
-        draw_line(screen, row, static_cast<int>(DEFAULTS_LINES), fifth.data());
-        ++drawn;
-    }
-    state.line_count = static_cast<std::int16_t>(drawn);
 
     if (!defaults) {
         screen_goto(screen, PROMPT_COLUMN, HINT_ROW);
@@ -94,6 +85,19 @@ void draw_edit_screen(Screen& screen, EditState& state) {
         screen_print(screen, legend.text);
     }
     screen_set_attr(screen, ATTR_NORMAL);
+}
+
+// The lines the first screen shows, right after loading: the list, and for a defaults file of
+// four lines a fifth, its slot given a single space, which a save then writes. The lines a
+// comment-only fifth line hid join the list from the next screen on, as the list is counted anew
+// after each command.
+std::int16_t first_screen_lines(EditState& state) {
+    std::size_t lines = list_length(state.line_table);
+    if (state.kind == KIND_DEFAULT && lines == DEFAULTS_LINES - 1) {
+        std::strcpy(state.line_table[lines].data(), " ");
+        ++lines;
+    }
+    return static_cast<std::int16_t>(lines);
 }
 
 // Asks for a new line's text at the prompt row; the input may be empty. Escape leaves it empty,
@@ -186,6 +190,7 @@ void edit_list_file(Console& con, EditState& state) {
     if (!load_list_file(con, state, name)) {
         return;
     }
+    state.line_count = first_screen_lines(state);
     bool changed = false;
     for (;;) {
         draw_edit_screen(screen, state);
@@ -204,6 +209,9 @@ void edit_list_file(Console& con, EditState& state) {
         } else {
             changed |= replace_line(con, state, n);
         }
+        // What the next screen shows: an added line, and with it any lines a comment-only
+        // line hid until then.
+        state.line_count = static_cast<std::int16_t>(list_length(state.line_table));
     }
     if (changed) {
         save_prompt(con, state);
