@@ -6,7 +6,9 @@
 #include "support/temp_dir.hpp"
 
 #include "files/dir_search.hpp"
+#include "state/defaults_settings.hpp"
 
+#include <cctype>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -377,6 +379,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "zibedit: LIST.TXT: not a settings file: the name ends in none of .DFT, .XJB, "
                   ".JBK\n"}),
     [](const auto& case_info) { return std::string(case_info.param.label); });
+
+// The values the edit screen's legend offers are the values the check accepts, in any case.
+TEST(CheckCommand, AcceptsEveryValueTheLegendOffers) {
+    TempDir dir;
+    const std::vector<std::string> settings = {"C:\\DATA\\", "A:\\", "WORK", "XJB", "/v1440"};
+    for (std::size_t i = 0; i < DEFAULTS_SETTING_COUNT; ++i) {
+        for (const char* value : DEFAULTS_SETTINGS[i].allowed) {
+            for (const bool lower : {false, true}) {
+                std::vector<std::string> lines = settings;
+                lines[i] = value;
+                if (lower) {
+                    for (char& c : lines[i]) {
+                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    }
+                }
+                std::string bytes;
+                for (const std::string& line : lines) {
+                    bytes += line + "\r\n";
+                }
+                SCOPED_TRACE(lines[i]);
+                dir.write("V.DFT", bytes);
+                const CheckRun run = run_check(dir, {"V.DFT"});
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(run.status, 0);
+            }
+        }
+    }
+}
 
 TEST(CheckCommand, GoesOnPastAFileItCannotReadAndKeepsTheGivenOrder) {
     TempDir dir;

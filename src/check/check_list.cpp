@@ -4,9 +4,11 @@
 #include "files/dir_search.hpp"
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
+#include "state/defaults_settings.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <strings.h>
 
 namespace {
@@ -315,53 +317,90 @@ bool text_is(const PieceRecord& p, const char* word) {
     return n == std::strlen(word) && strncasecmp(p.text.data(), word, n) == 0;
 }
 
+bool is_one_of(const PieceRecord& p, std::span<const char* const> allowed) {
+    return std::any_of(allowed.begin(), allowed.end(),
+                       [&](const char* value) { return text_is(p, value); });
+}
+
+// "neither A nor B", or "none of A, B, C".
+void describe_allowed(TextBuilder& b, std::span<const char* const> allowed) {
+    if (allowed.size() == 2) {
+        b.add("neither %s nor %s", allowed[0], allowed[1]);
+        return;
+    }
+    b.add("none of ");
+    for (std::size_t i = 0; i < allowed.size(); ++i) {
+        b.add("%s%s", i == 0 ? "" : ", ", allowed[i]);
+    }
+}
+
+// One setting's line against what its rule allows (state/defaults_settings.hpp).
+void find_in_setting(const PieceRecord& p, std::size_t number, const DefaultsSetting& setting,
+                     bool utf8, Findings& f) {
+    Text text{};
+    TextBuilder b(text.data(), text.size());
+    b.add("setting %zu, ", number);
+    if (setting.role[0] != '\0') {
+        b.add("%s%s", setting.role, setting.rule == SettingRule::Path ? ", " : " ");
+    }
+    const std::size_t length = p.kept_characters();
+    const Quote value = quote(p.text.data(), length, utf8);
+    switch (setting.rule) {
+    case SettingRule::Path:
+        if (length != 0) {
+            return;
+        }
+        b.add("is empty");
+        break;
+    case SettingRule::ShortName:
+        if (length <= setting.max_length) {
+            return;
+        }
+        b.add("%s, is longer than %s characters", value.c_str(), setting.max_length_word);
+        break;
+    case SettingRule::OneOf:
+        if (is_one_of(p, setting.allowed)) {
+            return;
+        }
+        b.add("%s, is ", value.c_str());
+        describe_allowed(b, setting.allowed);
+        break;
+    }
+    f.add(p.line, Severity::Warning, "%s", b.text());
+}
+
 // A defaults file's five settings, as the edit screen's legend gives them.
 void find_in_defaults(const ListReading& r, std::size_t n, bool utf8, Findings& f) {
-    if (n != 5) {
-        const std::size_t line = n > 5 ? r.slot(5).line : n > 0 ? r.slot(n - 1).line : 1;
-        if (n == 4) {
+    if (n != DEFAULTS_SETTING_COUNT) {
+        const std::size_t line = n > DEFAULTS_SETTING_COUNT ? r.slot(DEFAULTS_SETTING_COUNT).line
+                                 : n > 0                    ? r.slot(n - 1).line
+                                                            : 1;
+        if (gets_fifth_line(KIND_DEFAULT, n)) {
             f.add(line, Severity::Warning,
-                  "the editor reads 4 lines, not five: it shows a fifth holding a space, which a "
-                  "save writes");
+                  "the editor reads %zu lines, not %s: it shows a fifth holding a space, which a "
+                  "save writes",
+                  n, DEFAULTS_SETTING_COUNT_WORD);
         } else if (n == 0) {
-            f.add(line, Severity::Warning, "the editor reads no lines, not five");
+            f.add(line, Severity::Warning, "the editor reads no lines, not %s",
+                  DEFAULTS_SETTING_COUNT_WORD);
         } else if (n == 1) {
-            f.add(line, Severity::Warning, "the editor reads 1 line, not five");
+            f.add(line, Severity::Warning, "the editor reads 1 line, not %s",
+                  DEFAULTS_SETTING_COUNT_WORD);
         } else {
-            f.add(line, Severity::Warning, "the editor reads %zu lines, not five", n);
+            f.add(line, Severity::Warning, "the editor reads %zu lines, not %s", n,
+                  DEFAULTS_SETTING_COUNT_WORD);
         }
     }
-    constexpr const char* PATHS[] = {"the path to read from", "the path to save to"};
-    for (std::size_t i = 0; i < 2 && i < n; ++i) {
-        if (r.slot(i).kept_characters() == 0) {
-            f.add(r.slot(i).line, Severity::Warning, "setting %zu, %s, is empty", i + 1, PATHS[i]);
-        }
-    }
-    const auto value = [&](std::size_t i) {
-        return quote(r.slot(i).text.data(), r.slot(i).kept_characters(), utf8);
-    };
-    if (n > 2 && r.slot(2).kept_characters() > 4) {
-        f.add(r.slot(2).line, Severity::Warning,
-              "setting 3, the name %s, is longer than four characters", value(2).c_str());
-    }
-    if (n > 3 && !text_is(r.slot(3), "XJB") && !text_is(r.slot(3), "JBK")) {
-        f.add(r.slot(3).line, Severity::Warning, "setting 4, %s, is neither XJB nor JBK",
-              value(3).c_str());
-    }
-    if (n > 4) {
-        const PieceRecord& p = r.slot(4);
-        if (!text_is(p, "/v360") && !text_is(p, "/v720") && !text_is(p, "/v1200") &&
-            !text_is(p, "/v1440")) {
-            f.add(p.line, Severity::Warning,
-                  "setting 5, %s, is none of /v360, /v720, /v1200, /v1440", value(4).c_str());
-        }
+    // A fifth line the editor gives is a space, which the line count's finding tells of.
+    for (std::size_t i = 0; i < n && i < DEFAULTS_SETTING_COUNT; ++i) {
+        find_in_setting(r.slot(i), i + 1, DEFAULTS_SETTINGS[i], utf8, f);
     }
 }
 
 } // namespace
 
 FileKind kind_of_name(const char* name) {
-    for (const FileKind kind : {KIND_DEFAULT, KIND_EXCLUDE, KIND_INCLUDE}) {
+    for (const FileKind kind : FILE_KINDS) {
         if (matches_pattern(kind_pattern(kind), name)) {
             return kind;
         }
