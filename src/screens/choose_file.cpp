@@ -1,11 +1,13 @@
 #include "screens/choose_file.hpp"
 
 #include "files/dir_search.hpp"
+#include "files/name_order.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/name_room.hpp"
 #include "state/number_rule.hpp"
 #include "text/name_text.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,22 +30,51 @@ constexpr int LIST_LAST_ROW = 19;
 constexpr int LIST_FIRST_NAME_COLUMN = 10;
 constexpr int LIST_COLUMN_STEP = 17;
 constexpr int LIST_NUMBER_OFFSET = 3;
-// An 8.3 name's width in cells; a longer name is cut to fit its column and marked with a '»'.
-constexpr std::size_t LIST_NAME_WIDTH = 12;
+constexpr int LIST_COLUMNS = 4;
+// A name takes the cells up to the blank before the next column's number, the last column's up
+// to the row's end; a longer name keeps its start and its end around a '»'.
+constexpr std::size_t LIST_NAME_WIDTH = LIST_COLUMN_STEP - LIST_NUMBER_OFFSET - 1;
+constexpr int LAST_LIST_NAME_COLUMN =
+    LIST_FIRST_NAME_COLUMN + (LIST_COLUMNS - 1) * LIST_COLUMN_STEP;
+constexpr std::size_t LAST_LIST_NAME_WIDTH = SCREEN_COLUMNS - LAST_LIST_NAME_COLUMN + 1;
 constexpr int CHOICE_COLUMN = 20;
 constexpr int CHOICE_ROW = 23;
 // A long name ends at the row's end rather than wrapping onto the hint below.
 constexpr std::size_t CHOICE_NAME_WIDTH = name_room(CHOICE_COLUMN, CHOICE_TEXT);
 
+void copy_name(NameEntry& entry, const char* name) {
+    std::strncpy(entry.data(), name, entry.size() - 1);
+    entry.back() = '\0';
+}
+
+bool entry_before(const NameEntry& a, const NameEntry& b) {
+    return name_before(a.data(), b.data());
+}
+
+// The full table's entry that sorts last.
+std::size_t last_in_order(const NameTable& table) {
+    return static_cast<std::size_t>(std::max_element(table.begin(), table.end(), entry_before) -
+                                    table.begin());
+}
+
+// The first sixty matches in name order, however many there are and in whatever order the
+// directory gives them: once the table is full, a match that sorts before the last kept name
+// takes its place.
 void search_directory(EditState& state) {
     DirSearch search(".", state.pattern.data());
-    while (state.names_found < static_cast<int>(NAME_TABLE_SIZE)) {
-        const char* name = search.next();
-        if (name == nullptr) {
-            break;
+    std::size_t last = 0;
+    while (const char* name = search.next()) {
+        if (state.names_found < static_cast<int>(NAME_TABLE_SIZE)) {
+            add_found_name(state, name);
+            if (state.names_found == static_cast<int>(NAME_TABLE_SIZE)) {
+                last = last_in_order(state.name_table);
+            }
+        } else if (name_before(name, state.name_table[last].data())) {
+            copy_name(state.name_table[last], name);
+            last = last_in_order(state.name_table);
         }
-        add_found_name(state, name);
     }
+    std::sort(state.name_table.begin(), state.name_table.begin() + state.names_found, entry_before);
 }
 
 void draw_listing(Screen& screen, const EditState& state) {
@@ -58,7 +89,9 @@ void draw_listing(Screen& screen, const EditState& state) {
         screen_set_attr(screen, ATTR_NORMAL);
         screen_goto(screen, name_column, row);
         const NameEntry& name = state.name_table[static_cast<std::size_t>(number)];
-        screen_put_glyphs(screen, name_cells(name.data(), LIST_NAME_WIDTH).glyphs());
+        const std::size_t width =
+            name_column == LAST_LIST_NAME_COLUMN ? LAST_LIST_NAME_WIDTH : LIST_NAME_WIDTH;
+        screen_put_glyphs(screen, name_cells_keeping_ends(name.data(), width).glyphs());
         if (++row > LIST_LAST_ROW) {
             row = LIST_FIRST_ROW;
             name_column += LIST_COLUMN_STEP;
@@ -120,9 +153,7 @@ void add_found_name(EditState& state, const char* name) {
     if (state.names_found < 0 || state.names_found >= static_cast<int>(NAME_TABLE_SIZE)) {
         return;
     }
-    NameEntry& entry = state.name_table[static_cast<std::size_t>(state.names_found)];
-    std::strncpy(entry.data(), name, entry.size() - 1);
-    entry.back() = '\0';
+    copy_name(state.name_table[static_cast<std::size_t>(state.names_found)], name);
     ++state.names_found;
 }
 
