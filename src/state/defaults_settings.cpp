@@ -2,7 +2,9 @@
 
 namespace {
 
-constexpr const char* LIST_EXTENSIONS[] = {"XJB", "JBK"};
+// The lists a defaults file may name: the exclude and include kinds, by their extensions.
+constexpr const char* LIST_EXTENSIONS[] = {kind_extension(KIND_EXCLUDE),
+                                           kind_extension(KIND_INCLUDE)};
 constexpr const char* VOLUME_SIZES[] = {"/v360", "/v720", "/v1200", "/v1440"};
 
 } // namespace
