@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #ifndef ZIBEDIT_VERSION
@@ -13,10 +14,12 @@
 
 namespace {
 
-// One line a usage form and one an option, so that a new option adds a line to each list.
-constexpr const char* USAGE_TEXT =
-    "Usage: zibedit\n"
-    "       zibedit --check [--] [FILE...]\n"
+// One line a usage form and one an option, so that a new option adds a line to each list. The
+// check's form comes from the check (check/check_command.hpp), between these pieces.
+constexpr const char* USAGE_BEFORE_CHECK_FORM = "Usage: zibedit\n"
+                                                "       zibedit ";
+constexpr const char* USAGE_BEFORE_CHECK_OPTION =
+    "\n"
     "       zibedit --help | --version\n"
     "\n"
     "A full-screen editor for the settings files of the ZIB backup program: defaults\n"
@@ -32,7 +35,9 @@ constexpr const char* USAGE_TEXT =
     "  save question   Y saves, C saves under a new name, A or Escape abandons\n"
     "\n"
     "Options:\n"
-    "  --check [--] [FILE...]\n"
+    "  ";
+constexpr const char* USAGE_AFTER_CHECK_OPTION =
+    "\n"
     "                  tell what editing and saving would do to each settings file\n"
     "                  (all of this directory's without FILEs); exit status 1 when\n"
     "                  any has a warning, 2 on an error\n"
@@ -44,11 +49,16 @@ constexpr const char* USAGE_TEXT =
 
 constexpr const char* VERSION_TEXT = "zibedit " ZIBEDIT_VERSION "\n";
 
-// Writes an answer to standard output; a failed write (a closed pipe, a full disk) is told on
-// standard error and ends the program with status 1, as a shell script would want to see.
-int answer(const char* text) {
+// Writes an answer, its pieces in turn, to standard output; a failed write (a closed pipe, a full
+// disk) is told on standard error and ends the program with status 1, as a shell script would
+// want to see.
+int answer(std::initializer_list<const char*> pieces) {
     errno = 0;
-    const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+    bool written = true;
+    for (const char* piece : pieces) {
+        written = written && std::fputs(piece, stdout) >= 0;
+    }
+    written = written && std::fflush(stdout) == 0;
     if (!written) {
         const int error = errno;
         std::fprintf(stderr, "zibedit: cannot write to standard output: %s\n",
@@ -69,10 +79,12 @@ std::optional<int> run_command_line(std::span<char* const> args) {
         return check_main(args); // needs no terminal, and writes nothing to any file
     }
     if (option == "--help") {
-        return answer(USAGE_TEXT);
+        return answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                       USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                       USAGE_AFTER_CHECK_OPTION});
     }
     if (option == "--version") {
-        return answer(VERSION_TEXT);
+        return answer({VERSION_TEXT});
     }
     return std::nullopt;
 }
