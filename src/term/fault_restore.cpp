@@ -62,7 +62,7 @@ void fault_restore_set(RestorePart part, const char* bytes, bool armed) {
     p.length = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     const std::size_t size = bytes != nullptr ? std::strlen(bytes) : 0;
-    if (size <= p.bytes.size()) {
+    if (bytes != nullptr && size <= p.bytes.size()) {
         std::memcpy(p.bytes.data(), bytes, size);
         std::atomic_signal_fence(std::memory_order_seq_cst);
         p.length = static_cast<std::sig_atomic_t>(size);
