@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -246,4 +247,32 @@ TEST(TerminalSignals, GivingTheHandlersBackLeavesEverySignalAsItWasTheLibrarysOw
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the C library's own signals not handled";
     EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a handler of ours left in place";
+}
+
+TEST(TerminalSignals, ARequestToEndOrAContinueWakesAReaderAsleepInPoll) {
+    const pid_t child = fork();
+    if (child == 0) {
+        int failures = 0;
+        terminal_signals_install(nullptr);
+        const int wake = terminal_signal_wake_fd();
+        const auto readable = [wake] {
+            pollfd fd{wake, POLLIN, 0};
+            return poll(&fd, 1, 0) == 1;
+        };
+        failures += wake < 0 || readable() ? 1 : 0;
+        for (const int sig : {SIGTERM, FIRST_REAL_TIME_SIGNAL, SIGRTMAX, SIGCONT}) {
+            kill(getpid(), sig);
+            failures += readable() ? 0 : 1;
+            char drained[16];
+            while (read(wake, drained, sizeof drained) > 0) {
+            }
+            failures += readable() ? 1 : 0;
+        }
+        terminal_signals_remove();
+        failures += terminal_signal_wake_fd() == -1 ? 0 : 1;
+        _exit(failures);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@ volatile std::sig_atomic_t pending_signal = 0;
 volatile std::sig_atomic_t resumed = 0;
 // Set by the first fault: a second one, in the middle of the restore, only ends the process.
 volatile std::sig_atomic_t fault_taken = 0;
+
+// The pipe the handlers write a byte to: [0] read by the read loop, [1] written by the handlers.
+std::array<int, 2> wake_pipe{-1, -1};
+volatile std::sig_atomic_t wake_write_fd = -1;
 
 void (*restore_on_crash)() = nullptr;
 void (*cleanup_on_fault)() = nullptr;
@@ -96,14 +101,28 @@ void take_default_action(int sig) {
     raise(sig);
 }
 
+// Wakes a read loop asleep in poll. Full (a burst of signals nobody read yet): it is readable
+// already.
+void wake_reader() {
+    const int fd = wake_write_fd;
+    if (fd >= 0) {
+        const int saved_errno = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t wrote = write(fd, &byte, 1);
+        errno = saved_errno;
+    }
+}
+
 void on_end_request(int sig) {
     if (pending_signal == 0) {
         pending_signal = sig;
     }
+    wake_reader();
 }
 
 void on_resume(int /*sig*/) {
     resumed = 1; // a continue's default action has already happened
+    wake_reader();
 }
 
 // Only what is safe in a signal handler: the program is in an unknown state, perhaps in the
@@ -188,6 +207,9 @@ void terminal_signals_install(void (*crash_restore)()) {
     fault_taken = 0;
     restore_on_crash = crash_restore;
     end_model = 0;
+    if (pipe2(wake_pipe.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
+        wake_write_fd = wake_pipe[1];
+    }
     use_fault_stack();
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction action {};
@@ -243,6 +265,14 @@ void terminal_signals_remove() {
         }
     }
     end_model = 0;
+    // After the handlers: none of them writes to a closed descriptor, or to one reused since.
+    wake_write_fd = -1;
+    for (int& fd : wake_pipe) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
     if (stack_replaced) {
         sigaltstack(&old_stack, nullptr);
         stack_replaced = false;
@@ -252,6 +282,10 @@ void terminal_signals_remove() {
 
 int terminal_signal_pending() {
     return pending_signal;
+}
+
+int terminal_signal_wake_fd() {
+    return wake_pipe[0];
 }
 
 bool terminal_signal_resumed() {

@@ -19,5 +19,13 @@ void terminal_signals_remove();
 // The first request to end that arrived since the install, or 0.
 int terminal_signal_pending();
 
+// A descriptor that becomes readable when a request to end or a continue arrives (each handler
+// writes a byte to it), for a read loop that sleeps in poll: with it, no signal can slip in
+// between a look at the flags and the sleep, the C library's own real-time signals included,
+// which no signal mask can hold back. The reader drains it (it does not block) and then asks
+// terminal_signal_pending and terminal_signal_resumed. -1 when none could be made, or outside an
+// install.
+int terminal_signal_wake_fd();
+
 // Whether the program was continued after a stop since the last call; clears the note.
 bool terminal_signal_resumed();
