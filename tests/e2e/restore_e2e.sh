@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Every way out of the real zibedit gives the terminal back: each signal that would end it, sent
 # at the chooser (a request to end: status 128 + the signal; a fault: killed by that signal, with
-# no core), a stack overflow under the smallest stack ncurses starts in, and a stop by SIGSTOP
-# with the terminal set cooked meanwhile, after which the keys work as before. A TERM holding
-# escape sequences is refused without one of them reaching the terminal, and the cursor's shape
-# at the end is the terminal's own where the terminal can be told so.
+# no core), a stack overflow under the smallest stack ncurses starts in, a fault inside the output
+# library at the chooser and during the start, and a stop by SIGSTOP with the terminal set cooked
+# meanwhile, after which the keys work as before. A description whose Ss takes a string is used
+# without it; a TERM holding escape sequences is refused without one of them reaching the
+# terminal, and the cursor's shape at the end is the terminal's own where the terminal can be
+# told so.
 # Usage: restore_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY PATH-TO-ZIBEDIT-OVERFLOW
 set -u
 ZIB=$(realpath "$1")
