@@ -252,6 +252,12 @@ extern "C" int ftruncate(int fd, off_t length) {
 
 namespace {
 
+// A store to address 0: the sanitizers, which would stop it first, are kept out of it.
+__attribute__((no_sanitize("address", "undefined"))) void store_nowhere() {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
 // Strikes at the chosen call of the output library: marks, then faults inside it for real.
 // Called again before the cut-short call returned (which it never does), it waits for ever.
 void output_call(Call call) {
@@ -265,8 +271,7 @@ void output_call(Call call) {
     fault().struck = true;
     mark();
     cut_short = true;
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    store_nowhere();
 }
 
 } // namespace
