@@ -70,8 +70,8 @@ void floor_screen_row(Table& table, const std::string& verdict) {
 int main(int argc, char** argv) {
     BenchConfig config;
     std::string floor_screen;
-    std::string
-        only; // a comma-separated list of groups: start, redraw, chooser, check, loader, road
+    std::string only; // a comma-separated list of groups: start, redraw, chooser, check, loader,
+                      // typing, road
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             config.quick = true;
@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
         }
         if (wanted("loader")) {
             loader_figures(config, table);
+        }
+        if (wanted("typing")) {
+            typing_figure(config, table);
         }
         if (wanted("road")) {
             road_figures(config, table);
