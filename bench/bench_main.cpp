@@ -5,6 +5,8 @@
 #include "bench.hpp"
 #include "spawn.hpp"
 
+#include "support/program_end.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     mkdir(config.work.c_str(), 0755);
     config.commit = current_commit();
 
+    end_program_by_throwing();
     Table table;
     int exit_code = 0;
     try {

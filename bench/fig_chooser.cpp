@@ -8,6 +8,7 @@
 #include "files/dir_search.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/main_menu.hpp"
+#include "support/program_end.hpp"
 
 #include <cstdio>
 #include <fcntl.h>
