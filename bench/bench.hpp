@@ -23,6 +23,7 @@ struct BenchConfig {
 std::string fresh_directory(const BenchConfig& config, const std::string& name);
 
 double median(std::vector<double> values);
+double mean(const std::vector<double>& values);
 // The middle half of the samples, as "q1-q3" with the given decimals: how noisy a median is.
 std::string quartiles(std::vector<double> values, int decimals);
 double ms_between(Clock::time_point from, Clock::time_point to);

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int START_ROUNDS_FACTOR = 10;
+// Runs a side at one fixed layout: they give the same pages every time.
+constexpr int FIXED_LAYOUT_ROUNDS = 3;
 
 struct StartSample {
     double startup_ms = 0;
@@ -42,8 +44,9 @@ struct Series {
 
 // Both programs end on "4": zibedit's Return to ZIB, and any key for the floor. The resident
 // memory is read at the title screen, while the program waits for that key.
-StartSample start_key_quit(const std::string& program, const std::string& directory) {
-    PtyRun run(program, directory);
+StartSample start_key_quit(const std::string& program, const std::string& directory,
+                           Layout layout = Layout::random) {
+    PtyRun run(program, directory, layout);
     const PtyStep first = run.until_waiting();
     const Resident title = run.resident();
     run.send("4");
@@ -124,8 +127,19 @@ void terminal_figures(const BenchConfig& config, Table& table) {
               median(floor.startup_ms), 2, 1.1);
     ratio_row(table, "CPU time: start, one key, quit (ms)", median(ours.cpu_ms),
               median(floor.cpu_ms), 2, 1.1);
-    ratio_row(table, "resident at the title screen (VmHWM, KiB)", median(ours.title_hwm_kib),
-              median(floor.title_hwm_kib), 0, 1.02);
+    Series ours_fixed;
+    Series floor_fixed;
+    for (int i = 0; i < (config.quick ? 1 : FIXED_LAYOUT_ROUNDS); ++i) {
+        ours_fixed.add(start_key_quit(config.zibedit, directory, Layout::fixed));
+        floor_fixed.add(start_key_quit(config.floor, directory, Layout::fixed));
+    }
+    ratio_row(table, "resident at the title screen (VmHWM, KiB, mean)", mean(ours.title_hwm_kib),
+              mean(floor.title_hwm_kib), 0, 1.02);
+    table.add({"resident at the title, one fixed layout (VmHWM, KiB)",
+               fixed(median(ours_fixed.title_hwm_kib), 0),
+               fixed(median(floor_fixed.title_hwm_kib), 0),
+               ratio_text(median(ours_fixed.title_hwm_kib), median(floor_fixed.title_hwm_kib)),
+               "reported", "-"});
     table.add({"peak RSS, start to end (ru_maxrss, KiB)", fixed(median(ours.rss_kib), 0),
                fixed(median(floor.rss_kib), 0),
                ratio_text(median(ours.rss_kib), median(floor.rss_kib)), "reported", "-"});
@@ -134,11 +148,16 @@ void terminal_figures(const BenchConfig& config, Table& table) {
     table.note("start-up, CPU time, memory and first-screen bytes: medians of " +
                std::to_string(starts.rounds) + " interleaved runs of each, every file either " +
                "program maps read into the page cache first");
-    table.note("resident at the title screen: VmHWM of /proc/PID/status while the menu waits for "
-               "its key; the pages counted in smaps_rollup then: ours " +
-               fixed(median(ours.title_rollup_kib), 0) + " KiB, floor " +
-               fixed(median(floor.title_rollup_kib), 0) +
-               " KiB. ru_maxrss moves in steps of the kernel's batched counters: a second figure");
+    table.note(
+        "resident at the title screen: VmHWM of /proc/PID/status while the menu waits for "
+        "its key (the pages counted in smaps_rollup then, mean: ours " +
+        fixed(mean(ours.title_rollup_kib), 0) + " KiB, floor " +
+        fixed(mean(floor.title_rollup_kib), 0) +
+        " KiB). The kernel maps the cached pages around a fault in aligned windows, so where "
+        "the randomised layout places each file moves a run's figure by a window or more: "
+        "the mean of the runs is steady where their median jumps from one step to the "
+        "next. Without the randomisation every run gives the same pages, of one layout "
+        "only. ru_maxrss moves in steps of the kernel's batched counters: a second figure");
     table.note("start-up, middle half of the samples: ours " + quartiles(ours.startup_ms, 2) +
                " ms, floor " + quartiles(floor.startup_ms, 2) + " ms; CPU time: ours " +
                quartiles(ours.cpu_ms, 2) + " ms, floor " + quartiles(floor.cpu_ms, 2) +

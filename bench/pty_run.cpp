@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -52,10 +53,10 @@ long own_anon_kib() {
 
 } // namespace
 
-PtyRun::PtyRun(const std::string& program, const std::string& directory)
-    : PtyRun(std::vector<std::string>{program}, directory) {}
+PtyRun::PtyRun(const std::string& program, const std::string& directory, Layout layout)
+    : PtyRun(std::vector<std::string>{program}, directory, layout) {}
 
-PtyRun::PtyRun(const std::vector<std::string>& argv, const std::string& directory) {
+PtyRun::PtyRun(const std::vector<std::string>& argv, const std::string& directory, Layout layout) {
     std::vector<char*> args;
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
@@ -92,6 +93,9 @@ PtyRun::PtyRun(const std::vector<std::string>& argv, const std::string& director
         char term[] = "TERM=xterm-256color";
         char lang[] = "LANG=C.UTF-8";
         char* env[] = {term, lang, nullptr};
+        if (layout == Layout::fixed) {
+            personality(ADDR_NO_RANDOMIZE);
+        }
         execve(args[0], args.data(), env);
         _exit(127);
     }

@@ -32,12 +32,18 @@ struct Resident {
     long rollup_kib = 0;     // Rss of /proc/PID/smaps_rollup: the pages themselves, counted
 };
 
+// Where the program and its libraries are placed: anywhere, as every run of a program is (address
+// space layout randomisation), or at the same addresses every time.
+enum class Layout { random, fixed };
+
 class PtyRun {
   public:
     // Starts program (no arguments) in directory. The time just before the fork is started().
-    PtyRun(const std::string& program, const std::string& directory);
+    PtyRun(const std::string& program, const std::string& directory,
+           Layout layout = Layout::random);
     // The same with arguments: argv[0] is the program's path.
-    PtyRun(const std::vector<std::string>& argv, const std::string& directory);
+    PtyRun(const std::vector<std::string>& argv, const std::string& directory,
+           Layout layout = Layout::random);
     ~PtyRun();
     PtyRun(const PtyRun&) = delete;
     PtyRun& operator=(const PtyRun&) = delete;
