@@ -80,6 +80,7 @@ void floor_screen_row(Table& table, const std::string& verdict) {
 int main(int argc, char** argv) {
     BenchConfig config;
     std::string floor_screen;
+    std::string zibedit = ZIB_EDITOR; // --zibedit: another build of it, to hold against this one
     std::string only; // a comma-separated list of groups: start, redraw, chooser, check, loader,
                       // typing, road
     for (int i = 1; i < argc; ++i) {
@@ -93,9 +94,11 @@ int main(int argc, char** argv) {
             config.rounds = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--zibedit") == 0 && i + 1 < argc) {
+            zibedit = argv[++i];
         } else {
             std::fprintf(stderr, "usage: zib_bench [--quick] [--record] [--floor-screen WORD] "
-                                 "[--only GROUPS] [--rounds N]\n");
+                                 "[--only GROUPS] [--rounds N] [--zibedit PROGRAM]\n");
             return 2;
         }
     }
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
         config.warmup = 0;
         config.rounds = 1;
     }
-    config.zibedit = ZIB_EDITOR;
+    config.zibedit = zibedit;
     config.floor = ZIB_FLOOR;
     config.road = ZIB_ROAD;
     config.kept_instructions = std::string(ZIB_SOURCE_DIR) + "/bench/instructions.txt";
