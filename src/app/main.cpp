@@ -66,12 +66,10 @@ int main(int argc, char* argv[]) {
     // Zero-filled, as the PC's start-up left it; static so the tables never sit on the stack.
     static EditState state{};
     Console con(terminal);
-    int exit_code = 0;
 #ifdef ZIBEDIT_TEST_OVERFLOW
     screen_print(con.screen, "%s", "A KEY RUNS THE STACK OUT");
     key_get(con);
-    exit_code = run_stack_out(0);
+    static_cast<void>(run_stack_out(0));
 #endif
-    exit_code = main_menu(con, state);
-    give_back_and_exit(exit_code);
+    give_back_and_exit(main_menu(con, state));
 }
