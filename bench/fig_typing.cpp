@@ -19,11 +19,22 @@ constexpr std::size_t FEW = 4;
 // Each step under callgrind is slow: it is waited out long enough for the last of its bytes.
 constexpr int STEP_QUIET_MS = 50;
 
-// Sends one key and waits until the program has answered it and waits again.
+// A step that shows nothing for this long under callgrind is taken as broken.
+constexpr int SILENT_STEP_MS = 20000;
+
+// Waits until the program has written something and waits again. Under callgrind a program can
+// sit in a system call that looks like waiting before it has drawn anything.
+void answered(PtyRun& run) {
+    for (int waited = 0; run.until_waiting(STEP_QUIET_MS).bytes.empty(); waited += STEP_QUIET_MS) {
+        if (waited > SILENT_STEP_MS) {
+            throw std::runtime_error("a key of the typing figure showed nothing");
+        }
+    }
+}
+
 void key_answered(PtyRun& run, char key) {
     run.send(std::string_view(&key, 1));
-    while (run.until_waiting(STEP_QUIET_MS).bytes.empty()) {
-    }
+    answered(run);
 }
 
 // zibedit: the road's keys up to the new text of line 2, where every character is echoed.
@@ -38,8 +49,7 @@ long long typing_total(const std::string& valgrind, const std::vector<std::strin
     argv.insert(argv.end(), program.begin(), program.end());
     {
         PtyRun run(argv, directory);
-        while (run.until_waiting(STEP_QUIET_MS).bytes.empty()) {
-        }
+        answered(run);
         for (const char key : to_prompt) {
             key_answered(run, key);
         }
