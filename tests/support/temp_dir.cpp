@@ -66,6 +66,7 @@ std::vector<std::string> TempDir::entries() const {
 }
 
 ProgramRun run_program(std::string_view keys) {
+    end_program_by_throwing();
     ScriptedKeys script(keys);
     Console con(script);
     ProgramRun run;
