@@ -37,14 +37,7 @@ int file_holding(const void* data, std::size_t size) {
     return fd;
 }
 
-std::string bytes_of(int fd) {
-    std::string out;
-    lseek(fd, 0, SEEK_SET);
-    char block[4096];
-    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) {
-        out.append(block, static_cast<std::size_t>(n));
-    }
-    return out;
+return out;
 }
 
 LineTable load(const void* data, std::size_t size) {
@@ -59,13 +52,8 @@ LineTable load(const void* data, std::size_t size) {
 }
 
 std::string write(LineTable& table) {
-    const int fd = file_holding("", 0);
-    DosTextWriter out(fd, [](int f, const void* d, std::size_t n) { return ::write(f, d, n); });
-    write_list_file(table, out);
-    require(out.flush(), "writing the list");
-    std::string bytes = bytes_of(fd);
-    close(fd);
-    return bytes;
+    const ListText text = encode_list(table);
+    return {text.bytes.data(), text.size};
 }
 
 // The loading rules read plainly: CR dropped, Ctrl-Z ends the text, lines of at most 79

@@ -126,9 +126,9 @@ TEST_P(CheckBinary, ReadsTheListTheEditorLoads) {
     TempDir dir;
     make(dir, c.file);
     LineTable table{};
-    ASSERT_EQ(read_list_file(table, c.file.name.c_str()), FILE_OK);
+    ASSERT_EQ(read_list_file(table, c.file.name.c_str()), std::error_code());
     ListReading reading;
-    ASSERT_EQ(read_list_pieces(c.file.name.c_str(), reading), FILE_OK);
+    ASSERT_EQ(read_list_pieces(c.file.name.c_str(), reading), std::error_code());
     ASSERT_EQ(reading.list_length(), list_length(table));
     std::vector<std::size_t> listed;
     for (std::size_t i = 0; i < reading.list_length(); ++i) {

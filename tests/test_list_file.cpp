@@ -46,18 +46,8 @@ Slots slots_of(const LineTable& table) {
 }
 
 std::string written(LineTable& table) {
-    std::FILE* f = std::tmpfile();
-    DosTextWriter out(fileno(f),
-                      [](int fd, const void* d, std::size_t n) { return ::write(fd, d, n); });
-    write_list_file(table, out);
-    EXPECT_TRUE(out.flush());
-    std::rewind(f);
-    std::string bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;) {
-        bytes += static_cast<char>(c);
-    }
-    std::fclose(f);
-    return bytes;
+    const ListText text = encode_list(table);
+    return {text.bytes.data(), text.size};
 }
 
 struct FileCase {
@@ -184,14 +174,15 @@ TEST(ReadListFile, SaysWhyAFileCannotBeRead) {
     dir.write("list.xjb", "A\r\n");
     struct Case {
         const char* name;
-        int error;
+        std::error_code error;
     };
-    for (const Case& c : {Case{"missing.xjb", ENOENT}, Case{"folder.xjb", EISDIR},
-                          Case{"pipe.xjb", FILE_NOT_REGULAR}, Case{"list.xjb", FILE_OK}}) {
+    for (const Case& c :
+         {Case{"missing.xjb", errno_code(ENOENT)}, Case{"folder.xjb", errno_code(EISDIR)},
+          Case{"pipe.xjb", FileError::NotRegular}, Case{"list.xjb", {}}}) {
         LineTable table{};
         std::strcpy(table[0].data(), "stale");
         EXPECT_EQ(read_list_file(table, c.name), c.error) << c.name;
-        EXPECT_EQ(std::string(table[0].data()), c.error == FILE_OK ? "A\n" : "") << c.name;
+        EXPECT_EQ(std::string(table[0].data()), !c.error ? "A\n" : "") << c.name;
     }
 }
 

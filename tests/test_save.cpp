@@ -209,6 +209,8 @@ TEST_F(SavePrompt, RefusedTargetsAreShownAndTheQuestionComesBack) {
     }
 }
 
+const auto real_rename = save_calls().rename;
+
 // One-shot faults: each fails once, the way a disk that fills up part way does, and then lets
 // calls through, so a second answer can succeed.
 bool fault_armed = false;
@@ -238,8 +240,8 @@ int close_io_error(int fd) {
     const int result = ::close(fd);
     return fault_armed ? fail_once(EIO) : result;
 }
-int rename_refused(const char* from, const char* to) {
-    return fault_armed ? fail_once(EACCES) : ::rename(from, to);
+int rename_refused(int dir, const char* from, const char* to, unsigned flags) {
+    return fault_armed ? fail_once(EACCES) : real_rename(dir, from, to, flags);
 }
 
 TEST_F(SavePrompt, AFailurePartWayLeavesTheOldFileWholeAndCanBeAnsweredAgain) {
@@ -393,25 +395,77 @@ int reserve_unsupported(int, off_t) {
     return -1;
 }
 
-TEST_F(InPlace, WithoutAReservationOnlyATextNoLongerThanTheOldOneIsWritten) {
-    save_calls().reserve = reserve_unsupported;
-    run("y");
-    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
-    const ProgramRun longer = run_program("20\r\r1\r" + std::string(30, 'x') + "\r\ry");
-    EXPECT_EQ(row_text(longer.screen, 20),
-              pad(10) + " CANNOT SAVE 'list.xjb': THE DISK CANNOT RESERVE ROOM, PRESS A KEY");
-    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+// Where each write of the save went: its offset in the file and its length.
+std::vector<std::pair<off_t, std::size_t>> writes_seen;
+ssize_t write_recorded(int fd, const void* data, std::size_t size) {
+    writes_seen.emplace_back(lseek(fd, 0, SEEK_CUR), size);
+    return real_calls.write(fd, data, size);
+}
+ssize_t write_no_room_past_the_end(int fd, const void* data, std::size_t size) {
+    if (lseek(fd, 0, SEEK_CUR) > 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real_calls.write(fd, data, size);
 }
 
-// A failure that leaves nothing to put the old text back with says so.
-TEST_F(InPlace, AFailedPuttingBackIsSaid) {
-    save_calls().write = [](int, const void*, std::size_t) -> ssize_t {
-        errno = EIO;
-        return -1;
+TEST_F(InPlace, WithoutAReservationALongerTextHasItsNewEndWrittenFirst) {
+    save_calls().reserve = reserve_unsupported;
+    save_calls().write = write_recorded;
+    run("y");
+    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+    writes_seen.clear();
+    const ProgramRun longer = run_program("20\r\r1\r" + std::string(30, 'x') + "\r\ry");
+    EXPECT_TRUE(longer.ended);
+    const std::string text = std::string(30, 'x') + "\r\nOLD2\r\n";
+    EXPECT_EQ(dir.read("twin.xjb"), text);
+    // The part past the old end first, which takes the room, then the rest over the old text.
+    const std::vector<std::pair<off_t, std::size_t>> expected{
+        {static_cast<off_t>(SAVED.size()), text.size() - SAVED.size()}, {0, SAVED.size()}};
+    EXPECT_EQ(writes_seen, expected);
+
+    // No room for that part: refused, with the old text untouched and nothing to put back.
+    save_calls().write = write_no_room_past_the_end;
+    const ProgramRun full = run_program("20\r\r1\r" + std::string(40, 'y') + "\r\ry");
+    EXPECT_EQ(row_text(full.screen, 20),
+              pad(10) + " CANNOT SAVE 'list.xjb': THE DISK IS FULL, PRESS A KEY");
+    EXPECT_EQ(row_text(full.screen, 21), "");
+    EXPECT_EQ(dir.read("twin.xjb"), text);
+}
+
+// The note under the error tells the truth: a failure that changed nothing says nothing, one
+// whose changes cannot be undone says so.
+int writes_allowed = 0;
+ssize_t write_then_fail_for_good(int fd, const void* data, std::size_t size) {
+    if (writes_allowed > 0) {
+        --writes_allowed;
+        return real_calls.write(fd, data, size < 3 ? size : 3);
+    }
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(InPlace, TheNoteSaysWhatTheFailureDidToTheFile) {
+    struct Case {
+        const char* name;
+        int writes_before_failing;
+        std::string note; // row 21
+        bool old_text;    // the file is still the old text
     };
-    const ProgramRun failed = run("y");
-    EXPECT_TRUE(row_has(failed.screen, 20, "THE DISK REPORTED AN ERROR, PRESS A KEY"));
-    EXPECT_EQ(row_text(failed.screen, 21), pad(10) + " THE OLD TEXT COULD NOT BE PUT BACK");
+    const Case cases[] = {
+        {"nothing_written", 0, "", true},
+        {"written_and_no_way_back", 1, pad(10) + " THE OLD TEXT COULD NOT BE PUT BACK", false},
+    };
+    save_calls().write = write_then_fail_for_good;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", ORIGINAL);
+        writes_allowed = c.writes_before_failing;
+        const ProgramRun failed = run("y");
+        EXPECT_TRUE(row_has(failed.screen, 20, "THE DISK REPORTED AN ERROR, PRESS A KEY"));
+        EXPECT_EQ(row_text(failed.screen, 21), c.note);
+        EXPECT_EQ(dir.read("twin.xjb") == ORIGINAL, c.old_text);
+    }
 }
 
 // --- Another program changes the file between the reading and the saving.

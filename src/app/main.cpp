@@ -1,6 +1,7 @@
 // zibedit: a full-screen editor for the settings files of the ZIB backup program.
 
 #include "app/command_line.hpp"
+#include "files/read_bound.hpp"
 #include "screens/main_menu.hpp"
 #include "term/curses_terminal.hpp"
 
@@ -43,6 +44,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zibedit: %s\n", terminal.error());
         return 1;
     }
+    // An end request (TERM, HUP, ...) stops a read that waits, a file of the kernel's that never
+    // ends, so the load gives up and the key read after it ends the program.
+    set_read_stop([] { return CursesTerminal::late_signal_exit_code() != 0; });
     // Zero-filled, as the PC's start-up left it; static so the tables never sit on the stack.
     static EditState state{};
     Console con(terminal);

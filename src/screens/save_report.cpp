@@ -1,10 +1,10 @@
 #include "screens/save_report.hpp"
 
 #include "files/file_error.hpp"
+#include "files/file_reasons.hpp"
 #include "files/safe_save.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/name_room.hpp"
-#include "screens/save_error_text.hpp"
 #include "text/name_text.hpp"
 
 #include <cstring>
@@ -54,13 +54,16 @@ std::uint8_t tell(Console& con, const char* text, Glyphs name, const char* reaso
 bool save_and_report(Console& con, EditState& state, const char* name, bool own_name) {
     SaveResult result = save_list_file(name, state.line_table, state.loaded_stamp,
                                        own_name ? StampCheck::SameName : StampCheck::IfLoadedIt);
-    if (result.error == FILE_CHANGED) {
+    if (result.error == FileError::Changed) {
+        // The question names the file the save writes, where a link leads the name elsewhere.
+        const char* asked = result.through_link[0] != '\0' ? result.through_link.data() : name;
         const std::uint8_t answer =
-            tell(con, CHANGED_TEXT, name_cells(name, name_width(CHANGED_TEXT, "")).glyphs(), "");
+            tell(con, CHANGED_TEXT, name_cells(asked, name_width(CHANGED_TEXT, "")).glyphs(), "");
         if (answer != 'Y' && answer != 'y') {
             return false;
         }
-        result = save_list_file(name, state.line_table, state.loaded_stamp, StampCheck::None);
+        result = save_list_file(name, state.line_table, state.loaded_stamp, StampCheck::AsAsked,
+                                result.target);
     }
     if (result.ok()) {
         return true;
@@ -68,7 +71,7 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
     const char* note = !result.written   ? nullptr
                        : result.restored ? PUT_BACK_TEXT
                                          : NOT_PUT_BACK_TEXT;
-    const char* reason = save_error_text(result.error);
+    const char* reason = screen_reason(result.error);
     tell(con, SAVE_ERROR_TEXT, name_cells(name, name_width(SAVE_ERROR_TEXT, reason)).glyphs(),
          reason, note);
     return false;
