@@ -142,6 +142,48 @@ TEST(LoadLines, ReadsOnlyTheBeginningOfAHugeLine) {
     close(fd);
 }
 
+// A load reads no further than READ_MAX: a text that has not filled the list by then is no list.
+TEST(LoadLines, ReadsNoFurtherThanTheBound) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::error_code error;
+        Slots slots;
+    };
+    const Case cases[] = {
+        {"crs_up_to_the_bound", std::string(READ_MAX - 3, '\r') + "A\r\n", {}, {"A\n"}},
+        {"crs_past_the_bound", std::string(READ_MAX, '\r') + "A\r\n", FileError::NoList, {}},
+        {"a_full_list_then_more", lines(1, 20) + std::string(4 * READ_MAX, '\r'), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("in.xjb", c.bytes);
+        const int fd = open("in.xjb", O_RDONLY);
+        LineTable table;
+        EXPECT_EQ(load_lines(table, fd), c.error);
+        EXPECT_LE(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(READ_MAX + 1));
+        close(fd);
+        if (!c.slots.empty() || c.error) {
+            EXPECT_EQ(slots_of(table), c.slots);
+        } else {
+            EXPECT_EQ(slots_of(table).size(), 20u);
+        }
+    }
+}
+
+// An end request stops a read: the stop question is asked before each read call.
+TEST(LoadLines, AnEndRequestStopsTheRead) {
+    TempDir dir;
+    dir.write("list.xjb", "A\r\n");
+    set_read_stop([] { return true; });
+    LineTable table;
+    const std::error_code stopped = read_list_file(table, "list.xjb");
+    set_read_stop(nullptr);
+    EXPECT_EQ(stopped, std::errc::interrupted);
+    EXPECT_EQ(read_list_file(table, "list.xjb"), std::error_code());
+}
+
 TEST(EnsureLineEnd, AddsAnLfOnceAndStaysInsideTheSlot) {
     struct Case {
         std::string before, after;

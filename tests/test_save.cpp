@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -545,9 +548,207 @@ TEST_F(SavePrompt, AFileChangedOnDiskSinceItWasReadIsWrittenOverOnlyWhenTheUserS
               pad(10) + " 'alias.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
 }
 
-// --- As an ordinary user: what a save by rename would change or refuse.
+// Another process changes the file while the save is under way, after the plan looked at it: in
+// the flush of the temporary file, or in the reservation of a save in place. The save stops with
+// the question, and the other's text stays.
+std::function<void()> change_during_save;
+int fsync_changing(int fd) {
+    if (change_during_save) {
+        std::exchange(change_during_save, nullptr)();
+    }
+    return real_calls.fsync(fd);
+}
+int reserve_changing(int fd, off_t size) {
+    if (change_during_save) {
+        std::exchange(change_during_save, nullptr)();
+    }
+    return real_calls.reserve(fd, size);
+}
+
+TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
+    const std::string other = "OTHER\r\n";
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "in place" : "by rename");
+        dir.write("list.xjb", ORIGINAL);
+        std::filesystem::remove(dir.path() / "twin.xjb");
+        if (in_place) {
+            ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
+        }
+        save_calls().fsync = fsync_changing;
+        save_calls().reserve = reserve_changing;
+        change_during_save = [&] { dir.write("list.xjb", other); };
+        const ProgramRun r = run("yn");
+        EXPECT_FALSE(change_during_save);
+        EXPECT_TRUE(row_has(r.screen, 14, "Y)es A)bort C)hange Name:"));
+        EXPECT_EQ(dir.read("list.xjb"), other);
+        dir.write("list.xjb", ORIGINAL);
+        change_during_save = [&] { dir.write("list.xjb", other); };
+        const ProgramRun asked = run("y");
+        EXPECT_TRUE(row_has(asked.screen, 20, "CHANGED ON DISK: Y OVERWRITES IT"));
+    }
+}
+
+// A change of the same size whose modification time was put back (touch -r, cp -p) still moves
+// the change time, which nobody can set back.
+TEST_F(SavePrompt, AChangeWithItsModificationTimePutBackIsStillSeen) {
+    auto same_size_same_mtime = [&] {
+        struct stat before {};
+        stat("list.xjb", &before);
+        std::string text = ORIGINAL;
+        text[0] = 'X';
+        dir.write("list.xjb", text);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        utimensat(AT_FDCWD, "list.xjb", times, 0);
+    };
+    const ProgramRun r = run_changing(TO_PROMPT + "y", same_size_same_mtime);
+    EXPECT_EQ(row_text(r.screen, 20),
+              pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+}
+
+// Passes keys on from another script, and does something to the disk the first time the
+// changed-on-disk question shows.
+class SwapAtQuestion : public KeySource {
+  public:
+    SwapAtQuestion(KeySource& keys, std::function<void()> change)
+        : keys_(keys), change_(std::move(change)) {}
+    std::uint8_t read_key(Screen& screen) override {
+        if (change_ && row_has(screen, 20, "CHANGED ON DISK")) {
+            std::exchange(change_, nullptr)();
+        }
+        return keys_.read_key(screen);
+    }
+
+  private:
+    KeySource& keys_;
+    std::function<void()> change_;
+};
+
+// A name that is a link: the question says which file Y writes.
+TEST_F(SavePrompt, TheChangedQuestionNamesTheFileALinkLeadsTo) {
+    std::filesystem::create_directory(dir.path() / "real");
+    dir.write("real/target.dat", ORIGINAL);
+    std::filesystem::remove(dir.path() / "list.xjb");
+    ASSERT_EQ(symlink("real/target.dat", "list.xjb"), 0);
+    const ProgramRun r =
+        run_changing(TO_PROMPT + "y", [&] { dir.write("real/target.dat", "OTHER\r\n"); });
+    EXPECT_EQ(row_text(r.screen, 20),
+              pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    EXPECT_EQ(row_text(r.screen, 21), pad(10) + " THE LINK LEADS TO 'real/target.dat'");
+    // The link swapped for one to another file after the question: Y writes neither, since
+    // neither is the file the user was asked about.
+    dir.write("real/target.dat", ORIGINAL);
+    dir.write("elsewhere.dat", "ELSEWHERE\r\n");
+    ChangingKeys script(TO_PROMPT + "yy", [&] { dir.write("real/target.dat", "OTHER\r\n"); });
+    SwapAtQuestion swap(script, [&] {
+        std::filesystem::remove(dir.path() / "list.xjb");
+        symlink("elsewhere.dat", "list.xjb");
+    });
+    Console con(swap);
+    EditState state{};
+    try {
+        main_menu(con, state);
+    } catch (const ScriptExhausted&) {
+    }
+    EXPECT_TRUE(row_has(con.screen, 20, "CANNOT SAVE 'list.xjb': IT CHANGED ON DISK"));
+    EXPECT_EQ(dir.read("real/target.dat"), "OTHER\r\n");
+    EXPECT_EQ(dir.read("elsewhere.dat"), "ELSEWHERE\r\n");
+}
+
+// A file whose inode flags a new file could be given keeps them; the test needs a file system
+// that keeps the nodump flag.
+TEST_F(SavePrompt, TheInodeFlagsAreKept) {
+    const int fd = open("list.xjb", O_RDONLY);
+    int flags = 0;
+    const bool has_flags = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_NODUMP_FL;
+    const bool set = has_flags && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    if (!set) {
+        GTEST_SKIP() << "this file system keeps no nodump flag: " << std::strerror(errno);
+    }
+    struct stat before {};
+    stat("list.xjb", &before);
+    run("y");
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    const int after = open("list.xjb", O_RDONLY);
+    int now = 0;
+    ASSERT_EQ(ioctl(after, FS_IOC_GETFLAGS, &now), 0);
+    struct stat st {};
+    fstat(after, &st);
+    close(after);
+    EXPECT_NE(now & FS_NODUMP_FL, 0);
+    EXPECT_NE(st.st_ino, before.st_ino); // by rename: the new file got the flag
+}
+
+// A sysctl set for one test and put back after it.
+class ScopedSysctl {
+  public:
+    ScopedSysctl(const char* path, const char* value) : path_(path) {
+        std::FILE* f = std::fopen(path, "r");
+        if (f == nullptr || std::fgets(old_, sizeof old_, f) == nullptr) {
+            if (f != nullptr) {
+                std::fclose(f);
+            }
+            return;
+        }
+        std::fclose(f);
+        set_ = write(value);
+    }
+    ~ScopedSysctl() {
+        if (set_) {
+            write(old_);
+        }
+    }
+    ScopedSysctl(const ScopedSysctl&) = delete;
+    ScopedSysctl& operator=(const ScopedSysctl&) = delete;
+    bool set() const { return set_; }
+
+  private:
+    bool write(const char* value) const {
+        std::FILE* f = std::fopen(path_, "w");
+        if (f == nullptr) {
+            return false;
+        }
+        const bool ok = std::fputs(value, f) >= 0;
+        return std::fclose(f) == 0 && ok;
+    }
+    const char* path_;
+    char old_[16] = "";
+    bool set_ = false;
+};
 
 constexpr uid_t NOBODY = 65534;
+
+// With fs.protected_symlinks, a link another user planted in a sticky directory is not followed
+// by the kernel for root; a save follows it no further than the kernel does.
+TEST_F(SavePrompt, ALinkAnotherUserPlantedInAStickyDirectoryIsNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to plant the link as another user";
+    }
+    const ScopedSysctl protect("/proc/sys/fs/protected_symlinks", "1");
+    if (!protect.set()) {
+        GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
+    }
+    chmod(dir.path().c_str(), 01777);
+    for (const bool victim_exists : {true, false}) {
+        SCOPED_TRACE(victim_exists ? "to a file" : "to a missing file");
+        std::filesystem::remove(dir.path() / "victim.dat");
+        std::filesystem::remove(dir.path() / "new.xjb");
+        if (victim_exists) {
+            dir.write("victim.dat", "VICTIM\r\n");
+        }
+        ASSERT_EQ(symlink("victim.dat", "new.xjb"), 0);
+        ASSERT_EQ(lchown("new.xjb", NOBODY, NOBODY), 0);
+        const ProgramRun r = run("cnew.xjb\r");
+        EXPECT_EQ(row_text(r.screen, 20), error_row("new.xjb", "PERMISSION DENIED"));
+        EXPECT_EQ(dir.exists("victim.dat") ? dir.read("victim.dat") : "(none)",
+                  victim_exists ? "VICTIM\r\n" : "(none)");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "new.xjb"));
+    }
+    chmod(dir.path().c_str(), 0755);
+}
+
+// --- As an ordinary user: what a save by rename would change or refuse.
 
 // Runs the keys as the program would run for user nobody (when the tests run as root; as the
 // user they run as otherwise), in a child process. True when the program ended.
@@ -613,6 +814,23 @@ std::string xattr_of(const char* file, const char* name) {
     char value[256];
     const ssize_t n = getxattr(file, name, value, sizeof value);
     return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// A trusted attribute, which an ordinary user cannot list: the file is written in place, so it
+// stays.
+TEST_F(SavePrompt, AsAnOrdinaryUserAttributesTheUserCannotSeeAreKept) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to set a trusted attribute";
+    }
+    chmod(dir.path().c_str(), 0777);
+    ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
+    if (setxattr("list.xjb", "trusted.zib", "kept", 4, 0) != 0) {
+        GTEST_SKIP() << "this file system keeps no trusted attributes: " << std::strerror(errno);
+    }
+    ASSERT_TRUE(run_as_user(TO_PROMPT + "y"));
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    EXPECT_EQ(xattr_of("list.xjb", "trusted.zib"), "kept");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
 }
 
 TEST_F(SavePrompt, AsAnOrdinaryUserExtendedAttributesAndAnAclSurviveEitherKindOfSave) {

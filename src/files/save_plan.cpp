@@ -266,8 +266,10 @@ std::error_code plan_save(const char* name, const FileStamp& loaded, StampCheck 
         }
         return errno == ESTALE ? make_error_code(FileError::Changed) : last_errno();
     }
+    // Learnt first: a question about a change names the file the link leads to.
+    const bool own_place = find_own_place(path.get(), name, plan.seen, plan);
     if (changed_since_read(file_stamp_of(plan.seen), loaded, check, asked)) {
         return FileError::Changed;
     }
-    return choose_way(plan, find_own_place(path.get(), name, plan.seen, plan));
+    return choose_way(plan, own_place);
 }
