@@ -4,6 +4,7 @@
 #include "support/temp_dir.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -436,6 +438,42 @@ TEST_F(InPlace, WithoutAReservationALongerTextHasItsNewEndWrittenFirst) {
     EXPECT_EQ(dir.read("twin.xjb"), text);
 }
 
+// Under a file-size limit the write stops at the limit, and the put-back writes only what the
+// write changed, all of it below the limit: the old text is back and the screen says so.
+TEST_F(InPlace, UnderAFileSizeLimitOnlyWhatTheWriteChangedIsPutBack) {
+    std::string old;
+    for (int i = 0; i < 20; ++i) {
+        old += std::string(59, 'x') + "\r\n"; // 1,220 bytes, past the limit already
+    }
+    dir.write("list.xjb", old);
+    int screen_rows[2];
+    ASSERT_EQ(pipe(screen_rows), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(screen_rows[0]);
+        const struct rlimit limit { 1024, 1024 };
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        // A new first line: the new text, 1,220 bytes, runs past the limit.
+        const ProgramRun r = run_program("20\r\r1\r" + std::string(59, 'y') + "\r\ry");
+        const std::string rows = row_text(r.screen, 20) + "|" + row_text(r.screen, 21);
+        static_cast<void>(::write(screen_rows[1], rows.data(), rows.size()));
+        _exit(0);
+    }
+    close(screen_rows[1]);
+    std::string rows;
+    char block[256];
+    for (ssize_t n; (n = read(screen_rows[0], block, sizeof block)) > 0;) {
+        rows.append(block, static_cast<std::size_t>(n));
+    }
+    close(screen_rows[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(rows, pad(10) +
+                        " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|" +
+                        pad(10) + " THE OLD TEXT WAS PUT BACK");
+    EXPECT_EQ(dir.read("twin.xjb"), old);
+}
+
 // The note under the error tells the truth: a failure that changed nothing says nothing, one
 // whose changes cannot be undone says so.
 int writes_allowed = 0;
@@ -567,24 +605,46 @@ int reserve_changing(int fd, off_t size) {
 
 TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
     const std::string other = "OTHER\r\n";
-    for (const bool in_place : {false, true}) {
-        SCOPED_TRACE(in_place ? "in place" : "by rename");
-        dir.write("list.xjb", ORIGINAL);
+    struct Case {
+        const char* name;
+        bool in_place;
+        std::function<void()> change;
+        std::string list; // list.xjb afterwards, through any link
+        std::string twin; // its second name afterwards, in place
+    };
+    auto rewrite = [&] { dir.write("list.xjb", other); };
+    // The name turned into a link to another file: no "too many links", a change.
+    auto into_link = [&] {
+        dir.write("other.dat", other);
+        std::filesystem::remove(dir.path() / "list.xjb");
+        symlink("other.dat", "list.xjb");
+    };
+    const Case cases[] = {
+        {"rewritten_by_rename", false, rewrite, other, ""},
+        {"rewritten_in_place", true, rewrite, other, other},
+        {"turned_into_a_link_by_rename", false, into_link, other, ""},
+        {"turned_into_a_link_in_place", true, into_link, other, ORIGINAL},
+    };
+    save_calls().fsync = fsync_changing;
+    save_calls().reserve = reserve_changing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.path() / "list.xjb");
         std::filesystem::remove(dir.path() / "twin.xjb");
-        if (in_place) {
+        std::filesystem::remove(dir.path() / "other.dat");
+        dir.write("list.xjb", ORIGINAL);
+        if (c.in_place) {
             ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
         }
-        save_calls().fsync = fsync_changing;
-        save_calls().reserve = reserve_changing;
-        change_during_save = [&] { dir.write("list.xjb", other); };
-        const ProgramRun r = run("yn");
-        EXPECT_FALSE(change_during_save);
-        EXPECT_TRUE(row_has(r.screen, 14, "Y)es A)bort C)hange Name:"));
-        EXPECT_EQ(dir.read("list.xjb"), other);
-        dir.write("list.xjb", ORIGINAL);
-        change_during_save = [&] { dir.write("list.xjb", other); };
+        change_during_save = c.change;
         const ProgramRun asked = run("y");
-        EXPECT_TRUE(row_has(asked.screen, 20, "CHANGED ON DISK: Y OVERWRITES IT"));
+        EXPECT_FALSE(change_during_save) << "the change was not made";
+        EXPECT_EQ(row_text(asked.screen, 20),
+                  pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+        EXPECT_EQ(dir.read("list.xjb"), c.list);
+        if (c.in_place) {
+            EXPECT_EQ(dir.read("twin.xjb"), c.twin);
+        }
     }
 }
 

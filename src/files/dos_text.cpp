@@ -74,6 +74,11 @@ bool DosTextReader::read_line(char* line, std::size_t size) {
             if (got == Fill::Error) {
                 return false;
             }
+            if (got == Fill::End && cut_) {
+                // Cut off at the limit: a line that goes on past it is no line of a list.
+                line[0] = '\0';
+                return false;
+            }
             if (got == Fill::End) {
                 break;
             }

@@ -86,14 +86,20 @@ bool put_back(const SaveCalls& calls, int fd, const Changes& changed, std::size_
 }
 
 // FileError::Changed when the file is no longer as the plan found it: in every part of its stamp,
-// or, after the reservation, which moves its times, in its size.
-std::error_code still_as_planned(int fd, const struct stat& seen, bool size_only) {
+// or, after the reservation, which moves its times, in its size; or when its name no longer
+// leads to it (replaced, by a symbolic link too), where the plan learnt the name.
+std::error_code still_as_planned(const SavePlan& plan, bool size_only) {
     struct stat now {};
-    if (fstat(fd, &now) != 0) {
+    if (fstat(plan.file.get(), &now) != 0) {
         return last_errno();
     }
-    const bool same =
-        size_only ? now.st_size == seen.st_size : file_stamp_of(now) == file_stamp_of(seen);
+    const struct stat& seen = plan.seen;
+    bool same = size_only ? now.st_size == seen.st_size : file_stamp_of(now) == file_stamp_of(seen);
+    struct stat named {};
+    if (same && plan.dir) {
+        same = fstatat(plan.dir.get(), plan.base.data(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+               named.st_dev == now.st_dev && named.st_ino == now.st_ino;
+    }
     return same ? std::error_code() : make_error_code(FileError::Changed);
 }
 
@@ -110,7 +116,7 @@ SaveResult save_in_place(SavePlan& plan, const char* text, std::size_t size, Sav
     }
     // The last look before the file is touched: a change since the plan is someone else's. (The
     // reservation below moves the change time itself.)
-    if ((result.error = still_as_planned(fd, plan.seen, false))) {
+    if ((result.error = still_as_planned(plan, false))) {
         return result;
     }
     // A full disk is found here, before a byte of the file has changed.
@@ -123,7 +129,7 @@ SaveResult save_in_place(SavePlan& plan, const char* text, std::size_t size, Sav
         reserved = false; // the text fits in the old room, or takes the rest first, below
     }
 
-    if (reserved && (result.error = still_as_planned(fd, plan.seen, true))) {
+    if (reserved && (result.error = still_as_planned(plan, true))) {
         return result;
     }
 

@@ -35,7 +35,7 @@ int reopen(int fd, const char* name, const struct stat& seen, int flags) {
     fd_link(fd, link);
     int opened = open(link, flags);
     if (opened < 0 && errno == ENOENT) {
-        opened = open(name, flags | O_NOFOLLOW);
+        opened = open(name, flags); // no /proc: the name, followed as before, then checked
     }
     if (opened < 0) {
         return -1;

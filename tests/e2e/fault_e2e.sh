@@ -224,6 +224,8 @@ for how in rename in-place; do
     e2e_keys y
     e2e_check "$what: the error shows" \
         e2e_wait_for "CANNOT SAVE 'LIST.XJB': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY"
+    e2e_check "$what: no damage claimed, nothing was changed" \
+        e2e_screen_lacks 'COULD NOT BE PUT BACK'
     e2e_keys k
     e2e_check "$what: the question again" e2e_wait_gone 'CANNOT SAVE'
     e2e_check "$what: with its answers" e2e_screen_has 'Y)es A)bort C)hange Name:'
