@@ -1,13 +1,16 @@
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
+#include "files/read_bound.hpp"
 #include "support/temp_dir.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -172,16 +175,34 @@ TEST(LoadLines, ReadsNoFurtherThanTheBound) {
     }
 }
 
-// An end request stops a read: the stop question is asked before each read call.
+volatile std::sig_atomic_t end_requested = 0;
+
+// An end request stops a read: one made before it, and one whose signal cuts short a read that
+// waits (a pipe here, standing for a file of the kernel's that never ends).
 TEST(LoadLines, AnEndRequestStopsTheRead) {
     TempDir dir;
     dir.write("list.xjb", "A\r\n");
-    set_read_stop([] { return true; });
+    end_requested = 1;
+    set_read_stop([] { return end_requested != 0; });
     LineTable table;
-    const std::error_code stopped = read_list_file(table, "list.xjb");
-    set_read_stop(nullptr);
-    EXPECT_EQ(stopped, std::errc::interrupted);
+    EXPECT_EQ(read_list_file(table, "list.xjb"), std::errc::interrupted);
+    end_requested = 0;
     EXPECT_EQ(read_list_file(table, "list.xjb"), std::error_code());
+
+    struct sigaction request {};
+    request.sa_handler = [](int) { end_requested = 1; }; // no SA_RESTART, as the terminal's
+    sigemptyset(&request.sa_mask);
+    struct sigaction old {};
+    sigaction(SIGALRM, &request, &old);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0); // the writing end stays open: a read waits
+    const itimerval soon{{0, 0}, {0, 50000}};
+    setitimer(ITIMER_REAL, &soon, nullptr);
+    EXPECT_EQ(load_lines(table, ends[0]), std::errc::interrupted);
+    sigaction(SIGALRM, &old, nullptr);
+    set_read_stop(nullptr);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST(EnsureLineEnd, AddsAnLfOnceAndStaysInsideTheSlot) {

@@ -24,7 +24,7 @@ constexpr Reason REASONS[] = {
     {true, static_cast<int>(FileError::ReadOnly), "THE FILE IS READ-ONLY", "the file is read-only"},
     // It changed again between the question and the save.
     {true, static_cast<int>(FileError::Changed), "IT CHANGED ON DISK", "it changed on disk"},
-    {true, static_cast<int>(FileError::NoList), "NO LIST RUNS PAST 64 KIB",
+    {true, static_cast<int>(FileError::NoList), "NO LIST IN ITS FIRST 64 KIB",
      "no list: its text runs on past the 64 KiB a load reads"},
     {false, ENOSPC, "THE DISK IS FULL", nullptr},
     {false, EDQUOT, "THE DISK IS FULL", nullptr},
