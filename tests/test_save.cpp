@@ -645,6 +645,12 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
         if (c.in_place) {
             EXPECT_EQ(dir.read("twin.xjb"), c.twin);
         }
+        // Y at the question writes over the file as the question found it.
+        dir.write("list.xjb", ORIGINAL);
+        change_during_save = c.change;
+        const ProgramRun yes = run("yy");
+        EXPECT_TRUE(yes.ended);
+        EXPECT_EQ(dir.read("list.xjb"), SAVED);
     }
 }
 

@@ -90,6 +90,15 @@ std::error_code save_by_rename(SavePlan& plan, const char* text, std::size_t siz
     return {};
 }
 
+// The file under the name now, as the next save's open will find it, for a change found while
+// the plan was being carried out: the question that follows is about it.
+FileStamp current_target(const SavePlan& plan) {
+    struct stat st {};
+    const bool found = plan.dir ? fstatat(plan.dir.get(), plan.base.data(), &st, 0) == 0
+                                : plan.file && fstat(plan.file.get(), &st) == 0;
+    return found ? file_stamp_of(st) : FileStamp{};
+}
+
 } // namespace
 
 SaveCalls& save_calls() {
@@ -115,6 +124,9 @@ SaveResult save_list_file(const char* name, LineTable& table, FileStamp& loaded,
         result.error = save_by_rename(plan, text.bytes.data(), text.size);
     } else {
         result = save_in_place(plan, text.bytes.data(), text.size, result);
+    }
+    if (result.error == FileError::Changed) {
+        result.target = current_target(plan);
     }
     const bool writes_loaded =
         check == StampCheck::SameName || (plan.exists && result.target.same_file(loaded));
