@@ -5,7 +5,8 @@
 //
 // ZIB_FAULT=CALL[@N]:WHAT, CALL one of write, fsync, rename (renameat, renameat2 too), fallocate,
 // ftruncate, striking at its Nth call on those files (the first without @N); WHAT one of
-//   an errno name (ENOSPC, EIO, EACCES, EROFS, EDQUOT): the call fails so. A write first takes
+//   an errno name (ENOSPC, EIO, EACCES, EROFS, EDQUOT, EOPNOTSUPP): the call fails so. A write
+//   first takes
 //     half of what it is given, so the failure comes part way through the file;
 //   pause: the call stops until a signal arrives (a write after taking half), then goes on;
 //   pause-after (rename only): the rename is done, then the call stops in the same way.
@@ -41,8 +42,8 @@ int errno_named(std::string_view name) {
     constexpr struct {
         std::string_view name;
         int value;
-    } ERRORS[] = {
-        {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"EROFS", EROFS}, {"EDQUOT", EDQUOT}};
+    } ERRORS[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EACCES", EACCES},
+                  {"EROFS", EROFS},   {"EDQUOT", EDQUOT}, {"EOPNOTSUPP", EOPNOTSUPP}};
     for (const auto& e : ERRORS) {
         if (e.name == name) {
             return e.value;
