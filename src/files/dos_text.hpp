@@ -62,5 +62,3 @@ class DosTextReader {
     std::error_code error_;
     TextTrace trace_;
 };
-
-using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
