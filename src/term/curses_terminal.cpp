@@ -1,19 +1,25 @@
 #include "term/curses_terminal.hpp"
 
+#include "input/character_assembler.hpp"
 #include "input/key_decoder.hpp"
 #include "input/pc_key_codes.hpp"
 #include "term/curses_keys.hpp"
 #include "term/curses_render.hpp"
+#include "term/input_wait.hpp"
 #include "term/terminal_signals.hpp"
 #include "text/escape_name.hpp"
 
+#include <array>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
-#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -21,8 +27,8 @@
 
 namespace {
 
-// How long a read waits before looking at the signal flag again.
-constexpr int POLL_MS = 100;
+// Sleeps without a time limit.
+constexpr int NO_TIMEOUT = -1;
 // Escape must come through quickly; ncurses' own default is a full second.
 constexpr int ESCAPE_DELAY_MS = 25;
 
@@ -46,9 +52,17 @@ struct CursesTerminal::Session {
     int escape_delay = ESCAPE_DELAY_MS;
 
     CursesRenderer renderer;
+    CharacterAssembler characters;
     KeyDecoder decoder;
     bool keys_ready = false;
     bool keys_learned = false;
+
+    // The terminal's bytes as read, a burst at a time, and how far the decoder has taken them.
+    std::array<std::uint8_t, 128> input{};
+    std::size_t input_next = 0;
+    std::size_t input_end = 0;
+    // A continue noted while the wake signals were held, to act on once they are let in again.
+    bool resume_noted = false;
 
     // The keypad's application mode (terminfo smkx and rmkx), in which the keys send what the
     // description says they send.
@@ -58,9 +72,12 @@ struct CursesTerminal::Session {
 
     void ready_keys();
     void learn_keys();
+    bool decode_input();
+    void forget_partial_key();
+    bool read_input();
+    void wait_for_input(Screen& model);
     void resized(Screen& model);
     void resumed(Screen& model);
-    bool input_gone() const;
     void restore();
 
     // The session whose terminal a crash must give back.
@@ -93,25 +110,90 @@ void CursesTerminal::Session::learn_keys() {
     learn_terminal_keys(decoder.learned());
 }
 
-// ncurses queues one KEY_RESIZE per SIGWINCH and has already resized its windows; a burst of
-// them while the user drags the window needs only one repaint.
-void CursesTerminal::Session::resized(Screen& model) {
-    wtimeout(stdscr, 0);
-    for (;;) {
-        wint_t ch = 0;
-        const int got = wget_wch(stdscr, &ch);
-        if (got == ERR) {
-            break;
-        }
-        if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+// Hands the bytes read so far to the decoder, until it has a PC key byte (true) or the bytes
+// are all taken (false).
+bool CursesTerminal::Session::decode_input() {
+    while (input_next < input_end) {
+        const std::optional<char32_t> ch = characters.feed(input[input_next++]);
+        if (!ch) {
             continue;
         }
-        if (got == KEY_CODE_YES) {
-            ungetch(static_cast<int>(ch));
-        } else {
-            unget_wch(static_cast<wchar_t>(ch));
+        if (*ch == PCKEY_ESCAPE && !keys_learned) {
+            learn_keys();
         }
-        break;
+        decoder.feed(InputEvent::character(*ch));
+        if (decoder.has_byte()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Drops the start of a key or character that is held, and whatever PC bytes wait unread: a key
+// half read before now must not finish as a key later.
+void CursesTerminal::Session::forget_partial_key() {
+    characters.reset();
+    if (decoder.needs_quiet()) {
+        decoder.feed(InputEvent::quiet());
+    }
+    while (decoder.has_byte()) {
+        decoder.next_byte();
+    }
+}
+
+// Reads what the terminal has sent; false once it has gone away (its other end closed, with or
+// without a SIGHUP), which reads as an end of file or an error at once, forever. While the
+// window is too small to show the screen, what is typed is dropped: no key acts on a screen the
+// user cannot see.
+bool CursesTerminal::Session::read_input() {
+    const ssize_t got = read(STDIN_FILENO, input.data(), input.size());
+    if (got > 0) {
+        input_next = 0;
+        input_end = renderer.fits() ? static_cast<std::size_t>(got) : 0;
+        return true;
+    }
+    return got < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+// One sleep of the read loop, and what woke it: a signal's news is acted on first (an end
+// request ends the program, a continue or a resize repaints), then input is read, or the
+// escape delay's quiet given to the decoder.
+void CursesTerminal::Session::wait_for_input(Screen& model) {
+    if (const int sig = terminal_signal_pending(); sig != 0) {
+        throw ProgramEnd{128 + sig};
+    }
+    if (resume_noted || terminal_signal_resumed()) {
+        resume_noted = false;
+        resumed(model);
+    }
+    if (window_resized()) {
+        resized(model);
+    }
+    if (!renderer.fits()) {
+        forget_partial_key();
+    }
+    Wake wake = Wake::Signal;
+    {
+        const WakeSignalsHeld held;
+        // What arrived since the looks above goes first; anything later wakes the sleep.
+        resume_noted = terminal_signal_resumed();
+        if (terminal_signal_pending() == 0 && !resume_noted && !window_resize_pending()) {
+            wake = held.sleep(STDIN_FILENO, decoder.needs_quiet() ? escape_delay : NO_TIMEOUT);
+        }
+    }
+    if (wake == Wake::Quiet) {
+        decoder.feed(InputEvent::quiet());
+    } else if (wake == Wake::Input && !read_input()) {
+        throw ProgramEnd{128 + SIGHUP};
+    }
+}
+
+// The window's new size, from the terminal itself; a burst of resizes while the user drags the
+// window has been read as one (window_resized), so the screen is painted once for it.
+void CursesTerminal::Session::resized(Screen& model) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(size.ws_row, size.ws_col);
     }
     renderer.invalidate();
     renderer.render(model);
@@ -127,13 +209,6 @@ void CursesTerminal::Session::resumed(Screen& model) {
     }
     renderer.forget_terminal();
     renderer.render(model);
-}
-
-// A terminal that went away without a SIGHUP (its other end closed) reads as ERR at once,
-// forever: without this check the loop would spin.
-bool CursesTerminal::Session::input_gone() const {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // The one way back to the user's terminal, for every way out: idempotent, and kept to what a
@@ -174,6 +249,7 @@ bool CursesTerminal::start() {
     Session& s = *session_;
     // Before newterm: ncurses leaves SIGINT and SIGTERM alone once they have handlers.
     terminal_signals_install(&Session::restore_crashed);
+    resize_signal_install();
     s.screen = newterm(nullptr, stdout, stdin);
     const char* term = std::getenv("TERM");
     // TERM comes from outside and goes into a message on standard error: any byte of it that
@@ -198,6 +274,7 @@ bool CursesTerminal::start() {
         s.screen = nullptr;
     }
     if (s.screen == nullptr) {
+        resize_signal_remove();
         terminal_signals_remove();
         error_ = error_text_;
         session_storage_.reset();
@@ -212,6 +289,7 @@ bool CursesTerminal::start() {
     raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys, not signals or flow control
     nonl(); // Enter arrives as 13
     noecho();
+    typeahead(-1); // the read loop reads the input itself: ncurses must not look at it
     s.renderer.start(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     s.keypad_on = terminal_string("smkx");
     s.keypad_off = terminal_string("rmkx");
@@ -225,12 +303,9 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
         throw ProgramEnd{1};
     }
     Session& s = *session_;
-    const auto check_signal = [] {
-        if (const int sig = terminal_signal_pending(); sig != 0) {
-            throw ProgramEnd{128 + sig};
-        }
-    };
-    check_signal();
+    if (const int sig = terminal_signal_pending(); sig != 0) {
+        throw ProgramEnd{128 + sig};
+    }
     if (s.decoder.has_byte()) {
         return s.decoder.next_byte(); // the scan code after a 0: no wait, so nothing to draw
     }
@@ -239,35 +314,24 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
         s.ready_keys();
     }
     for (;;) {
-        // While the decoder holds the start of a sequence, quiet for the escape delay ends it.
-        wtimeout(stdscr, s.decoder.needs_quiet() ? s.escape_delay : POLL_MS);
-        wint_t ch = 0;
-        const int got = wget_wch(stdscr, &ch);
-        check_signal();
-        if (terminal_signal_resumed()) {
-            s.resumed(screen);
-        }
-        if (got == ERR) {
-            if (s.decoder.needs_quiet()) {
-                s.decoder.feed(InputEvent::quiet());
-            } else if (s.input_gone()) {
-                throw ProgramEnd{128 + SIGHUP};
-            }
-        } else if (got == KEY_CODE_YES) {
-            // With keypad() off the only key code ncurses gives is its own KEY_RESIZE.
-            if (ch == KEY_RESIZE) {
-                s.resized(screen);
-            }
-        } else {
-            if (ch == PCKEY_ESCAPE && !s.keys_learned) {
-                s.learn_keys();
-            }
-            s.decoder.feed(InputEvent::character(static_cast<char32_t>(ch)));
-        }
-        if (s.decoder.has_byte()) {
+        if (s.decode_input()) {
             return s.decoder.next_byte();
         }
+        s.wait_for_input(screen);
+        if (s.decoder.has_byte()) {
+            return s.decoder.next_byte(); // the quiet finished a key
+        }
     }
+}
+
+void CursesTerminal::discard_pending() {
+    if (session_ == nullptr || !session_->active) {
+        return;
+    }
+    Session& s = *session_;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    s.input_next = s.input_end;
+    s.forget_partial_key();
 }
 
 int CursesTerminal::late_signal_exit_code() {
@@ -282,6 +346,7 @@ void CursesTerminal::finish() {
     const bool was_active = session_->active;
     session_->restore();
     if (was_active) {
+        resize_signal_remove();
         terminal_signals_remove();
         delscreen(session_->screen);
     }
