@@ -55,6 +55,9 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
     SaveResult result = save_list_file(name, state.line_table, state.loaded_stamp,
                                        own_name ? StampCheck::SameName : StampCheck::IfLoadedIt);
     if (result.error == FILE_CHANGED) {
+        // Its Y writes over another's change: a key typed before it showed (a double press, a
+        // bouncing key) must not answer it.
+        con.keys.discard_pending();
         const std::uint8_t answer =
             tell(con, CHANGED_TEXT, name_cells(name, name_width(CHANGED_TEXT, "")).glyphs(), "");
         if (answer != 'Y' && answer != 'y') {
