@@ -1,11 +1,11 @@
 #include "term/curses_terminal.hpp"
 
-#include "input/character_assembler.hpp"
 #include "input/key_decoder.hpp"
 #include "input/pc_key_codes.hpp"
 #include "term/curses_keys.hpp"
 #include "term/curses_render.hpp"
 #include "term/input_wait.hpp"
+#include "term/key_log.hpp"
 #include "term/terminal_signals.hpp"
 #include "text/escape_name.hpp"
 
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <span>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -52,15 +53,11 @@ struct CursesTerminal::Session {
     int escape_delay = ESCAPE_DELAY_MS;
 
     CursesRenderer renderer;
-    CharacterAssembler characters;
     KeyDecoder decoder;
     bool keys_ready = false;
     bool keys_learned = false;
+    KeyLog key_log;
 
-    // The terminal's bytes as read, a burst at a time, and how far the decoder has taken them.
-    std::array<std::uint8_t, 128> input{};
-    std::size_t input_next = 0;
-    std::size_t input_end = 0;
     // A continue noted while the wake signals were held, to act on once they are let in again.
     bool resume_noted = false;
 
@@ -72,7 +69,7 @@ struct CursesTerminal::Session {
 
     void ready_keys();
     void learn_keys();
-    bool decode_input();
+    void log_read(std::span<const std::uint8_t> received);
     void forget_partial_key();
     bool read_input();
     void wait_for_input(Screen& model);
@@ -107,32 +104,21 @@ void CursesTerminal::Session::ready_keys() {
 // terminfo look-ups, bench/run's CPU time figure).
 void CursesTerminal::Session::learn_keys() {
     keys_learned = true;
-    learn_terminal_keys(decoder.learned());
+    learn_terminal_keys(decoder.table());
 }
 
-// Hands the bytes read so far to the decoder, until it has a PC key byte (true) or the bytes
-// are all taken (false).
-bool CursesTerminal::Session::decode_input() {
-    while (input_next < input_end) {
-        const std::optional<char32_t> ch = characters.feed(input[input_next++]);
-        if (!ch) {
-            continue;
-        }
-        if (*ch == PCKEY_ESCAPE && !keys_learned) {
-            learn_keys();
-        }
-        decoder.feed(InputEvent::character(*ch));
-        if (decoder.has_byte()) {
-            return true;
-        }
+// The key log's line for one read: what came in and what the decoder made of it, all of which is
+// still waiting, since the terminal is read only when nothing is. No bytes: the quiet.
+void CursesTerminal::Session::log_read(std::span<const std::uint8_t> received) {
+    if (key_log.active()) {
+        std::array<std::uint8_t, KeyDecoder::MOST_WAITING> given{};
+        key_log.record(received, {given.data(), decoder.waiting(given)});
     }
-    return false;
 }
 
 // Drops the start of a key or character that is held, and whatever PC bytes wait unread: a key
 // half read before now must not finish as a key later.
 void CursesTerminal::Session::forget_partial_key() {
-    characters.reset();
     if (decoder.needs_quiet()) {
         decoder.feed(InputEvent::quiet());
     }
@@ -141,18 +127,28 @@ void CursesTerminal::Session::forget_partial_key() {
     }
 }
 
-// Reads what the terminal has sent; false once it has gone away (its other end closed, with or
-// without a SIGHUP), which reads as an end of file or an error at once, forever. While the
-// window is too small to show the screen, what is typed is dropped: no key acts on a screen the
-// user cannot see.
+// Reads what the terminal has sent, a burst of bytes the decoder takes whole, and logs it;
+// false once the terminal has gone away (its other end closed, with or without a SIGHUP),
+// which reads as an end of file or an error at once, forever. While the window is too small to
+// show the screen, what is typed is dropped: no key acts on a screen the user cannot see.
 bool CursesTerminal::Session::read_input() {
-    const ssize_t got = read(STDIN_FILENO, input.data(), input.size());
-    if (got > 0) {
-        input_next = 0;
-        input_end = renderer.fits() ? static_cast<std::size_t>(got) : 0;
+    std::array<std::uint8_t, KeyDecoder::BURST> bytes{};
+    const ssize_t got = read(STDIN_FILENO, bytes.data(), bytes.size());
+    if (got <= 0) {
+        return got < 0 && (errno == EINTR || errno == EAGAIN);
+    }
+    if (!renderer.fits()) {
         return true;
     }
-    return got < 0 && (errno == EINTR || errno == EAGAIN);
+    const std::span<const std::uint8_t> received(bytes.data(), static_cast<std::size_t>(got));
+    if (!keys_learned && std::memchr(received.data(), PCKEY_ESCAPE, received.size()) != nullptr) {
+        learn_keys();
+    }
+    for (const std::uint8_t byte : received) {
+        decoder.feed_byte(byte);
+    }
+    log_read(received);
+    return true;
 }
 
 // One sleep of the read loop, and what woke it: a signal's news is acted on first (an end
@@ -183,6 +179,7 @@ void CursesTerminal::Session::wait_for_input(Screen& model) {
     }
     if (wake == Wake::Quiet) {
         decoder.feed(InputEvent::quiet());
+        log_read({});
     } else if (wake == Wake::Input && !read_input()) {
         throw ProgramEnd{128 + SIGHUP};
     }
@@ -247,6 +244,7 @@ bool CursesTerminal::start() {
     std::setlocale(LC_ALL, "");
     session_ = &session_storage_.emplace();
     Session& s = *session_;
+    s.key_log.open_from_environment(); // while a failure can still be told on standard error
     // Before newterm: ncurses leaves SIGINT and SIGTERM alone once they have handlers.
     terminal_signals_install(&Session::restore_crashed);
     resize_signal_install();
@@ -291,6 +289,8 @@ bool CursesTerminal::start() {
     noecho();
     typeahead(-1); // the read loop reads the input itself: ncurses must not look at it
     s.renderer.start(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+    // The terminal's bytes, once read raw, are decoded in the locale's character set.
+    s.decoder.read_bytes_as(locale_is_utf8() ? ByteCharset::Utf8 : ByteCharset::Locale);
     s.keypad_on = terminal_string("smkx");
     s.keypad_off = terminal_string("rmkx");
     s.active = true;
@@ -306,22 +306,19 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
     if (const int sig = terminal_signal_pending(); sig != 0) {
         throw ProgramEnd{128 + sig};
     }
+    // The rest of a burst already read (the scan code after a 0, a paste): no wait, so nothing
+    // to draw yet.
     if (s.decoder.has_byte()) {
-        return s.decoder.next_byte(); // the scan code after a 0: no wait, so nothing to draw
+        return s.decoder.next_byte();
     }
     s.renderer.render(screen);
     if (!s.keys_ready) {
         s.ready_keys();
     }
-    for (;;) {
-        if (s.decode_input()) {
-            return s.decoder.next_byte();
-        }
+    while (!s.decoder.has_byte()) {
         s.wait_for_input(screen);
-        if (s.decoder.has_byte()) {
-            return s.decoder.next_byte(); // the quiet finished a key
-        }
     }
+    return s.decoder.next_byte();
 }
 
 void CursesTerminal::discard_pending() {
@@ -330,7 +327,6 @@ void CursesTerminal::discard_pending() {
     }
     Session& s = *session_;
     tcflush(STDIN_FILENO, TCIFLUSH);
-    s.input_next = s.input_end;
     s.forget_partial_key();
 }
 
