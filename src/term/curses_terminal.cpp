@@ -4,6 +4,7 @@
 #include "input/pc_key_codes.hpp"
 #include "term/curses_keys.hpp"
 #include "term/curses_render.hpp"
+#include "term/fault_restore.hpp"
 #include "term/input_wait.hpp"
 #include "term/key_log.hpp"
 #include "term/terminal_signals.hpp"
@@ -13,9 +14,11 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <langinfo.h>
 #include <span>
 #include <sys/ioctl.h>
@@ -45,6 +48,35 @@ void send_capability(const char* value) {
     }
 }
 
+// The bytes of capabilities as tputs sends them, their padding worked out, gathered for the
+// restore after a fault, which can only write bytes. tputs takes a function without a context.
+std::array<char, 128> gathered;
+std::size_t gathered_length = 0;
+bool gathered_whole = true;
+
+int gather_byte(int c) {
+    if (gathered_length + 1 < gathered.size()) {
+        gathered[gathered_length++] = static_cast<char>(c);
+    } else {
+        gathered_whole = false;
+    }
+    return c;
+}
+
+// The restore part made of these capabilities (each one the terminal lacks left out); a part
+// that does not fit is left out whole, since half a sequence would be worse than none.
+void set_restore_part(RestorePart part, std::initializer_list<const char*> names, bool armed) {
+    gathered_length = 0;
+    gathered_whole = true;
+    for (const char* name : names) {
+        if (const char* value = terminal_string(name)) {
+            tputs(value, 1, gather_byte);
+        }
+    }
+    gathered[gathered_length] = '\0';
+    fault_restore_set(part, gathered_whole ? gathered.data() : nullptr, armed);
+}
+
 } // namespace
 
 struct CursesTerminal::Session {
@@ -57,9 +89,6 @@ struct CursesTerminal::Session {
     bool keys_ready = false;
     bool keys_learned = false;
     KeyLog key_log;
-
-    // A continue noted while the wake signals were held, to act on once they are let in again.
-    bool resume_noted = false;
 
     // The keypad's application mode (terminfo smkx and rmkx), in which the keys send what the
     // description says they send.
@@ -76,19 +105,7 @@ struct CursesTerminal::Session {
     void resized(Screen& model);
     void resumed(Screen& model);
     void restore();
-
-    // The session whose terminal a crash must give back.
-    static Session* crashing;
-    static void restore_crashed();
 };
-
-CursesTerminal::Session* CursesTerminal::Session::crashing = nullptr;
-
-void CursesTerminal::Session::restore_crashed() {
-    if (crashing != nullptr) {
-        crashing->restore();
-    }
-}
 
 // Done once the first screen is out: keys typed before wait unread and are decoded all the same.
 // ncurses' own key translation stays off (no keypad()): the decoder reads every byte, with the
@@ -97,6 +114,7 @@ void CursesTerminal::Session::ready_keys() {
     keys_ready = true;
     send_capability(keypad_on);
     keypad_sent = keypad_on != nullptr;
+    fault_restore_arm(RestorePart::Keypad, keypad_sent);
 }
 
 // Every key sequence starts with an Escape, so the terminal's own are learned when the first one
@@ -158,8 +176,7 @@ void CursesTerminal::Session::wait_for_input(Screen& model) {
     if (const int sig = terminal_signal_pending(); sig != 0) {
         throw ProgramEnd{128 + sig};
     }
-    if (resume_noted || terminal_signal_resumed()) {
-        resume_noted = false;
+    if (terminal_signal_resumed()) {
         resumed(model);
     }
     if (window_resized()) {
@@ -168,16 +185,10 @@ void CursesTerminal::Session::wait_for_input(Screen& model) {
     if (!renderer.fits()) {
         forget_partial_key();
     }
-    Wake wake = Wake::Signal;
-    {
-        const WakeSignalsHeld held;
-        // What arrived since the looks above goes first; anything later wakes the sleep.
-        resume_noted = terminal_signal_resumed();
-        if (terminal_signal_pending() == 0 && !resume_noted && !window_resize_pending()) {
-            wake = held.sleep(STDIN_FILENO, decoder.needs_quiet() ? escape_delay : NO_TIMEOUT);
-        }
-    }
-    if (wake == Wake::Quiet) {
+    // A signal after the looks above wakes the sleep at once: its handler writes to a pipe the
+    // sleep watches.
+    const Wake wake = input_wait(STDIN_FILENO, decoder.needs_quiet() ? escape_delay : NO_TIMEOUT);
+    if (wake == Wake::Quiet && decoder.needs_quiet()) {
         decoder.feed(InputEvent::quiet());
         log_read({});
     } else if (wake == Wake::Input && !read_input()) {
@@ -208,14 +219,14 @@ void CursesTerminal::Session::resumed(Screen& model) {
     renderer.render(model);
 }
 
-// The one way back to the user's terminal, for every way out: idempotent, and kept to what a
-// crash handler may still hope to do.
+// The way back to the user's terminal for every way out but a fault (fault_restore): idempotent.
+// A fault in the middle of it still has the fault's restore, ended only once the terminal is
+// back.
 void CursesTerminal::Session::restore() {
     if (!active) {
         return;
     }
     active = false;
-    crashing = nullptr;
     renderer.reset_cursor_shape();
     if (keypad_sent) {
         send_capability(keypad_off);
@@ -223,6 +234,7 @@ void CursesTerminal::Session::restore() {
     }
     curs_set(1);
     endwin();
+    fault_restore_end();
 }
 
 std::optional<CursesTerminal::Session> CursesTerminal::session_storage_;
@@ -245,8 +257,12 @@ bool CursesTerminal::start() {
     session_ = &session_storage_.emplace();
     Session& s = *session_;
     s.key_log.open_from_environment(); // while a failure can still be told on standard error
-    // Before newterm: ncurses leaves SIGINT and SIGTERM alone once they have handlers.
-    terminal_signals_install(&Session::restore_crashed);
+    // Before newterm, which sets modes of its own: from here on a fault puts back the terminal's
+    // modes as the user had them, and once the description is read, leaves the program's screen.
+    // Before newterm too since ncurses leaves SIGINT and SIGTERM alone once they have handlers,
+    // and SIGWINCH once it has one.
+    fault_restore_begin(STDOUT_FILENO);
+    terminal_signals_install(&fault_restore_run);
     resize_signal_install();
     s.screen = newterm(nullptr, stdout, stdin);
     const char* term = std::getenv("TERM");
@@ -274,12 +290,19 @@ bool CursesTerminal::start() {
     if (s.screen == nullptr) {
         resize_signal_remove();
         terminal_signals_remove();
+        fault_restore_end();
         error_ = error_text_;
         session_storage_.reset();
         session_ = nullptr;
         return false;
     }
     set_term(s.screen);
+    // The keypad's part is armed once smkx is sent (ready_keys), the cursor shape's by the
+    // renderer once it changed the shape.
+    set_restore_part(RestorePart::Attributes, {"sgr0", "op"}, true);
+    set_restore_part(RestorePart::Keypad, {"rmkx"}, false);
+    set_restore_part(RestorePart::Cursor, {"cnorm"}, true);
+    set_restore_part(RestorePart::Screen, {"rmcup"}, true);
     if (std::getenv("ESCDELAY") == nullptr) {
         set_escdelay(ESCAPE_DELAY_MS);
     }
@@ -294,7 +317,6 @@ bool CursesTerminal::start() {
     s.keypad_on = terminal_string("smkx");
     s.keypad_off = terminal_string("rmkx");
     s.active = true;
-    Session::crashing = &s;
     return true;
 }
 
