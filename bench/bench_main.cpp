@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     BenchConfig config;
     std::string floor_screen;
     std::string
-        only; // a comma-separated list of groups: start, redraw, chooser, check, loader, road
+        only; // a comma-separated list of groups: start, loop, redraw, chooser, check, loader, road
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             config.quick = true;
@@ -115,6 +115,9 @@ int main(int argc, char** argv) {
         };
         if (wanted("start")) {
             terminal_figures(config, table);
+        }
+        if (wanted("loop")) {
+            loop_figures(config, table);
         }
         if (wanted("redraw")) {
             redraw_figures(config, table);
