@@ -282,16 +282,31 @@ extern "C" int tputs(const char* str, int affcnt, int (*put)(int)) {
     return next(str, affcnt, put);
 }
 
-// The program gives tiparm numbers and strings only, none wider than a pointer: nine of them
-// are passed on as they came, whatever the string uses.
+namespace {
+
+// As many parameters as the format names (%p1 to %p9), each a number or a string, none wider
+// than a pointer, passed on as they came: tiparm itself reads no more than that.
+int parameters_named(const char* format) {
+    int count = 0;
+    for (const char* p = std::strstr(format, "%p"); p != nullptr; p = std::strstr(p + 2, "%p")) {
+        if (p[2] >= '1' && p[2] <= '9' && p[2] - '0' > count) {
+            count = p[2] - '0';
+        }
+    }
+    return count;
+}
+
+} // namespace
+
 extern "C" char* tiparm(const char* format, ...) {
     static const auto next = real<char* (*)(const char*, ...)>("tiparm");
     output_call(Call::Tiparm);
     std::va_list args;
     va_start(args, format);
-    long p[9];
-    for (long& value : p) {
-        value = va_arg(args, long);
+    long p[9] = {};
+    const int count = parameters_named(format);
+    for (int i = 0; i < count; ++i) {
+        p[i] = va_arg(args, long);
     }
     va_end(args);
     return next(format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
