@@ -45,6 +45,7 @@ inline constexpr int LARGE_DIRECTORY_MATCHING = 70;
 std::string large_directory(const std::string& parent, int entries);
 
 void terminal_figures(const BenchConfig& config, Table& table);
+void loop_figures(const BenchConfig& config, Table& table);
 void redraw_figures(const BenchConfig& config, Table& table);
 void chooser_figure(const BenchConfig& config, Table& table);
 void loader_figures(const BenchConfig& config, Table& table);

@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
     BenchConfig config;
     std::string floor_screen;
     std::string zibedit = ZIB_EDITOR; // --zibedit: another build of it, to hold against this one
-    std::string only; // a comma-separated list of groups: start, redraw, chooser, check, loader,
-                      // typing, road
+    std::string only; // a comma-separated list of groups: start, loop, redraw, chooser, check,
+                      // loader, typing, road
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             config.quick = true;
@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
         };
         if (wanted("start")) {
             terminal_figures(config, table);
+        }
+        if (wanted("loop")) {
+            loop_figures(config, table);
         }
         if (wanted("redraw")) {
             redraw_figures(config, table);

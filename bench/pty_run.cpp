@@ -164,6 +164,14 @@ void PtyRun::send(std::string_view keys) {
     }
 }
 
+void PtyRun::resize(int columns, int rows) {
+    const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0,
+                       0};
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) {
+        fail("TIOCSWINSZ");
+    }
+}
+
 PtyEnd PtyRun::until_exit() {
     PtyEnd end;
     for (;;) {

@@ -49,6 +49,7 @@ class PtyRun {
     PtyRun& operator=(const PtyRun&) = delete;
 
     Clock::time_point started() const { return started_; }
+    pid_t pid() const { return pid_; }
     // The forked child holds a copy of this process's anonymous memory until it execs, and the
     // kernel counts that towards the child's peak RSS: a peak below this says nothing.
     long anon_kib_at_fork() const { return anon_kib_at_fork_; }
@@ -58,6 +59,8 @@ class PtyRun {
     // one leaves a loaded machine more time to pass the last bytes on.
     PtyStep until_waiting(int quiet_ms = 10);
     void send(std::string_view keys);
+    // Gives the terminal a new size, as a window resized by its user: the program gets SIGWINCH.
+    void resize(int columns, int rows);
     // Collects output until the program has exited and reaped it.
     PtyEnd until_exit();
     void signal(int sig);

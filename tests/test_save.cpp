@@ -783,6 +783,33 @@ class ScopedSysctl {
     bool set_ = false;
 };
 
+// Keys typed before the question showed do not answer it: "yy" at once saves, then the second y
+// is dropped and the key after the question answers it.
+TEST_F(SavePrompt, KeysTypedBeforeTheChangedQuestionDoNotAnswerIt) {
+    const std::string other = "SOMEONE\r\nELSE\r\n";
+    struct Case {
+        const char* name;
+        std::string after; // typed after the question showed
+        std::string list;  // list.xjb afterwards
+    };
+    const Case cases[] = {
+        {"then_n_keeps_it", "na", other},
+        {"then_y_overwrites", "y", SAVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", ORIGINAL);
+        ChangingKeys script(TO_PROMPT, [&] { dir.write("list.xjb", other); });
+        script.add_typed_together("yy");
+        script.add(c.after);
+        Console con(script);
+        auto state = std::make_unique<EditState>();
+        EXPECT_NO_THROW(main_menu(con, *state));
+        EXPECT_EQ(script.remaining(), 0U);
+        EXPECT_EQ(dir.read("list.xjb"), c.list);
+    }
+}
+
 constexpr uid_t NOBODY = 65534;
 
 // With fs.protected_symlinks, a link another user planted in a sticky directory is not followed

@@ -12,6 +12,10 @@ class KeySource {
     // Blocks until the next keyboard byte. The screen is what the user must see while waiting,
     // so a terminal source brings the display up to date with it first.
     virtual std::uint8_t read_key(Screen& screen) = 0;
+    // Drops the keys typed ahead that no screen has read yet, before a question whose answer
+    // writes over data: it must be answered by a key pressed after it appeared. A source that
+    // gives every key only when asked has nothing typed ahead.
+    virtual void discard_pending() {}
 };
 
 struct Console {

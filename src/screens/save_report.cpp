@@ -81,6 +81,9 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
         if (result.through_link[0] != '\0') {
             show_link_target(con, shown_path(result.through_link.data()));
         }
+        // Its Y writes over another's change: a key typed before it showed (a double press, a
+        // bouncing key) must not answer it.
+        con.keys.discard_pending();
         const std::uint8_t answer =
             tell(con, CHANGED_TEXT, name_cells(name, name_width(CHANGED_TEXT, "")).glyphs(), "");
         if (answer != 'Y' && answer != 'y') {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -28,10 +29,18 @@ bool decscusr_shaped(const char* set_shape) {
            std::string_view(tiparm(set_shape, 5)) == DECSCUSR_5;
 }
 
-// The notice's text, given the window's width and height.
+// The smallest window that shows the screen: no screen draws on row 25 but by scrolling, so a
+// default terminal window of 24 rows shows all of it (the view follows a cursor on row 25).
+constexpr int MIN_ROWS = SCREEN_ROWS - 1;
+
+// The notice's text, given the window's width and height; the same for a first start and after
+// a resize.
 constexpr const char* NOTICE_FORMAT =
     "zibedit needs a terminal of at least %dx%d; this one is %dx%d. Enlarge the window to see "
-    "the screen again. Keys still reach zibedit meanwhile.";
+    "the screen; until then keys do nothing.";
+
+// A row of cells is compared as bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // pair_colours speaks the ANSI numbering, which is curses' own.
 static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
@@ -176,7 +185,7 @@ void CursesRenderer::show_cursor(bool visible) {
 // The notice, word-wrapped to whatever width there is, in the terminal's own colours.
 void CursesRenderer::show_notice() {
     char text[256];
-    std::snprintf(text, sizeof text, NOTICE_FORMAT, SCREEN_COLUMNS, SCREEN_ROWS, COLS, LINES);
+    std::snprintf(text, sizeof text, NOTICE_FORMAT, SCREEN_COLUMNS, MIN_ROWS, COLS, LINES);
     werase(stdscr);
     std::string_view rest = text;
     const auto width = static_cast<std::size_t>(COLS);
@@ -196,12 +205,12 @@ void CursesRenderer::show_notice() {
     shown_valid_ = false; // the screen comes back whole once the window is large enough
 }
 
-// A window the PC screen's size is first filled with the PC's blank by werase, far cheaper than
-// drawing every cell, so that only the cells that differ from it are drawn. A larger window
-// keeps the terminal's own colours beyond the PC screen: there a plain erase comes first and
-// every cell is drawn.
+// A window no wider than the PC screen and no taller is first filled with the PC's blank by
+// werase, far cheaper than drawing every cell, so that only the cells that differ from it are
+// drawn. A larger window keeps the terminal's own colours beyond the PC screen: there a plain
+// erase comes first and every cell is drawn.
 void CursesRenderer::start_repaint() {
-    if (LINES != SCREEN_ROWS || COLS != SCREEN_COLUMNS) {
+    if (LINES > SCREEN_ROWS || COLS != SCREEN_COLUMNS) {
         werase(stdscr);
         return;
     }
@@ -219,16 +228,39 @@ void CursesRenderer::start_repaint() {
     shown_valid_ = true;
 }
 
+bool CursesRenderer::fits() {
+    return LINES >= MIN_ROWS && COLS >= SCREEN_COLUMNS;
+}
+
+// The PC row at the window's top: the first, unless the window is shorter than the screen and
+// the cursor the user sees is below its last row; then the view follows the cursor.
+int CursesRenderer::top_row_for(const Screen& model) const {
+    const bool cursor_seen = model.cursor_shape != CURSOR_HIDDEN || !cursor_hides_;
+    if (LINES >= SCREEN_ROWS || !cursor_seen || model.row <= LINES) {
+        return 1;
+    }
+    return model.row - LINES + 1;
+}
+
 void CursesRenderer::render(Screen& model) {
-    if (LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS) {
+    if (!fits()) {
         show_notice();
     } else {
+        if (const int top = top_row_for(model); top != top_row_) {
+            top_row_ = top;
+            shown_valid_ = false; // every row moved
+        }
         if (!shown_valid_) {
             start_repaint();
         }
-        for (int row = 1; row <= SCREEN_ROWS; ++row) {
-            const Cell* cells = &model.at(1, row);
-            Cell* shown_row = &shown_[static_cast<std::size_t>(row - 1) * SCREEN_COLUMNS];
+        const int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
+        for (int line = 0; line < rows; ++line) {
+            const Cell* cells = &model.at(1, top_row_ + line);
+            Cell* shown_row = &shown_[static_cast<std::size_t>(line) * SCREEN_COLUMNS];
+            // A whole row compared at once: most rows of most renders did not change.
+            if (shown_valid_ && std::memcmp(shown_row, cells, sizeof(Cell) * SCREEN_COLUMNS) == 0) {
+                continue;
+            }
             for (int column = 0; column < SCREEN_COLUMNS;) {
                 if (shown_valid_ && shown_row[column] == cells[column]) {
                     ++column;
@@ -240,7 +272,7 @@ void CursesRenderer::render(Screen& model) {
                     shown_row[column] = cells[column];
                     ++column;
                 }
-                draw_cells(row, first + 1, column - first, cells + first);
+                draw_cells(line + 1, first + 1, column - first, cells + first);
             }
         }
         shown_valid_ = true;
@@ -251,7 +283,7 @@ void CursesRenderer::render(Screen& model) {
         const bool seen = visible || !cursor_hides_;
         leaveok(stdscr, !seen);
         if (seen) {
-            wmove(stdscr, model.row - 1, model.column - 1);
+            wmove(stdscr, model.row - top_row_, model.column - 1);
         }
     }
     wnoutrefresh(stdscr);

@@ -1,5 +1,6 @@
 // The mirror of the screen model in the terminal: copies the cells that changed since the last
-// render into ncurses, which sends the fewest bytes for them; places and shapes the cursor.
+// render into ncurses, which sends the fewest bytes for them; places and shapes the cursor. A
+// window of 24 rows shows rows 1-24 of the PC screen, or 2-25 while the cursor is on row 25.
 #pragma once
 
 #include "pc/screen.hpp"
@@ -13,9 +14,12 @@ class CursesRenderer {
     // Reads what the terminal can show; after newterm.
     void start(bool utf8);
 
-    // Brings the terminal up to date with the model. A window smaller than the PC screen shows
-    // a notice in place of it.
+    // Brings the terminal up to date with the model. A window too small for it (fits() false)
+    // shows a notice in place of it.
     void render(Screen& model);
+
+    // Whether the window is large enough to show the screen: 80x24 or more.
+    static bool fits();
 
     // Draws everything anew at the next render: the terminal may have moved or dropped what it
     // showed (after a resize).
@@ -32,6 +36,7 @@ class CursesRenderer {
   private:
     void start_repaint();
     void show_notice();
+    int top_row_for(const Screen& model) const;
     void draw_cells(int row, int first, int count, const Cell* cells);
     void show_cursor(bool visible);
     short made_pair(short pair);
@@ -39,9 +44,11 @@ class CursesRenderer {
     bool utf8_ = false;
     ColourMode colours_ = ColourMode::Mono;
 
-    // The cells as the terminal now shows them, so a render sends only what changed.
+    // The cells as the terminal now shows them, from the window's top row, so a render sends
+    // only what changed; top_row_ is the PC row shown there.
     std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> shown_{};
     bool shown_valid_ = false;
+    int top_row_ = 1;
     int cursor_state_ = -1;    // unknown until first set
     bool cursor_hides_ = true; // false once curs_set(0) has failed: the terminal cannot hide it
 

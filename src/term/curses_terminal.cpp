@@ -5,11 +5,13 @@
 #include "term/curses_keys.hpp"
 #include "term/curses_render.hpp"
 #include "term/fault_restore.hpp"
+#include "term/input_wait.hpp"
 #include "term/key_log.hpp"
 #include "term/terminal_signals.hpp"
 #include "text/escape_name.hpp"
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <csignal>
@@ -22,6 +24,8 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <span>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #define NCURSES_WIDECHAR 1
@@ -30,8 +34,8 @@
 
 namespace {
 
-// How long a read waits before looking at the signal flag again.
-constexpr int POLL_MS = 100;
+// Sleeps without a time limit.
+constexpr int NO_TIMEOUT = -1;
 // Escape must come through quickly; ncurses' own default is a full second.
 constexpr int ESCAPE_DELAY_MS = 25;
 
@@ -98,10 +102,11 @@ struct CursesTerminal::Session {
     void ready_keys();
     void learn_keys();
     void log_read(std::span<const std::uint8_t> received);
-    void log_character(wint_t ch);
+    void forget_partial_key();
+    bool read_input();
+    void wait_for_input(Screen& model);
     void resized(Screen& model);
     void resumed(Screen& model);
-    bool input_gone() const;
     void restore();
 };
 
@@ -132,36 +137,74 @@ void CursesTerminal::Session::log_read(std::span<const std::uint8_t> received) {
     }
 }
 
-// ncurses has decoded the character from the terminal's bytes: they are encoded again.
-void CursesTerminal::Session::log_character(wint_t ch) {
-    if (key_log.active()) {
-        std::array<char, MB_LEN_MAX> bytes{};
-        std::mbstate_t state{};
-        const std::size_t count = std::wcrtomb(bytes.data(), static_cast<wchar_t>(ch), &state);
-        log_read({reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                  count == static_cast<std::size_t>(-1) ? 0 : count});
+// Drops the start of a key or character that is held, and whatever PC bytes wait unread: a key
+// half read before now must not finish as a key later.
+void CursesTerminal::Session::forget_partial_key() {
+    if (decoder.needs_quiet()) {
+        decoder.feed(InputEvent::quiet());
+    }
+    while (decoder.has_byte()) {
+        decoder.next_byte();
     }
 }
 
-// ncurses queues one KEY_RESIZE per SIGWINCH and has already resized its windows; a burst of
-// them while the user drags the window needs only one repaint.
+// Reads what the terminal has sent, a burst of bytes the decoder takes whole, and logs it;
+// false once the terminal has gone away (its other end closed, with or without a SIGHUP),
+// which reads as an end of file or an error at once, forever. While the window is too small to
+// show the screen, what is typed is dropped: no key acts on a screen the user cannot see.
+bool CursesTerminal::Session::read_input() {
+    std::array<std::uint8_t, KeyDecoder::BURST> bytes{};
+    const ssize_t got = read(STDIN_FILENO, bytes.data(), bytes.size());
+    if (got <= 0) {
+        return got < 0 && (errno == EINTR || errno == EAGAIN);
+    }
+    if (!renderer.fits()) {
+        return true;
+    }
+    const std::span<const std::uint8_t> received(bytes.data(), static_cast<std::size_t>(got));
+    if (!keys_learned && std::memchr(received.data(), PCKEY_ESCAPE, received.size()) != nullptr) {
+        learn_keys();
+    }
+    for (const std::uint8_t byte : received) {
+        decoder.feed_byte(byte);
+    }
+    log_read(received);
+    return true;
+}
+
+// One sleep of the read loop, and what woke it: a signal's news is acted on first (an end
+// request ends the program, a continue or a resize repaints), then input is read, or the
+// escape delay's quiet given to the decoder.
+void CursesTerminal::Session::wait_for_input(Screen& model) {
+    if (const int sig = terminal_signal_pending(); sig != 0) {
+        end_program(128 + sig);
+    }
+    if (terminal_signal_resumed()) {
+        resumed(model);
+    }
+    if (window_resized()) {
+        resized(model);
+    }
+    if (!renderer.fits()) {
+        forget_partial_key();
+    }
+    // A signal after the looks above wakes the sleep at once: its handler writes to a pipe the
+    // sleep watches.
+    const Wake wake = input_wait(STDIN_FILENO, decoder.needs_quiet() ? escape_delay : NO_TIMEOUT);
+    if (wake == Wake::Quiet && decoder.needs_quiet()) {
+        decoder.feed(InputEvent::quiet());
+        log_read({});
+    } else if (wake == Wake::Input && !read_input()) {
+        end_program(128 + SIGHUP);
+    }
+}
+
+// The window's new size, from the terminal itself; a burst of resizes while the user drags the
+// window has been read as one (window_resized), so the screen is painted once for it.
 void CursesTerminal::Session::resized(Screen& model) {
-    wtimeout(stdscr, 0);
-    for (;;) {
-        wint_t ch = 0;
-        const int got = wget_wch(stdscr, &ch);
-        if (got == ERR) {
-            break;
-        }
-        if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
-            continue;
-        }
-        if (got == KEY_CODE_YES) {
-            ungetch(static_cast<int>(ch));
-        } else {
-            unget_wch(static_cast<wchar_t>(ch));
-        }
-        break;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(size.ws_row, size.ws_col);
     }
     renderer.invalidate();
     renderer.render(model);
@@ -177,13 +220,6 @@ void CursesTerminal::Session::resumed(Screen& model) {
     }
     renderer.forget_terminal();
     renderer.render(model);
-}
-
-// A terminal that went away without a SIGHUP (its other end closed) reads as ERR at once,
-// forever: without this check the loop would spin.
-bool CursesTerminal::Session::input_gone() const {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // The way back to the user's terminal for every way out but a fault (fault_restore): idempotent.
@@ -229,9 +265,11 @@ bool CursesTerminal::start() {
     s.key_log.open_from_environment(); // while a failure can still be told on standard error
     // Before newterm, which sets modes of its own: from here on a fault puts back the terminal's
     // modes as the user had them, and once the description is read, leaves the program's screen.
-    // Before newterm too since ncurses leaves SIGINT and SIGTERM alone once they have handlers.
+    // Before newterm too since ncurses leaves SIGINT and SIGTERM alone once they have handlers,
+    // and SIGWINCH once it has one.
     fault_restore_begin(STDOUT_FILENO);
     terminal_signals_install(&fault_restore_run);
+    resize_signal_install();
     s.screen = newterm(nullptr, stdout, stdin);
     const char* term = std::getenv("TERM");
     // TERM comes from outside and goes into a message on standard error: any byte of it that
@@ -256,6 +294,7 @@ bool CursesTerminal::start() {
         s.screen = nullptr;
     }
     if (s.screen == nullptr) {
+        resize_signal_remove();
         terminal_signals_remove();
         fault_restore_end();
         error_ = error_text_;
@@ -277,6 +316,7 @@ bool CursesTerminal::start() {
     raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys, not signals or flow control
     nonl(); // Enter arrives as 13
     noecho();
+    typeahead(-1); // the read loop reads the input itself: ncurses must not look at it
     s.renderer.start(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     // The terminal's bytes, once read raw, are decoded in the locale's character set.
     s.decoder.read_bytes_as(locale_is_utf8() ? ByteCharset::Utf8 : ByteCharset::Locale);
@@ -291,51 +331,31 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
         end_program(1);
     }
     Session& s = *session_;
-    const auto check_signal = [] {
-        if (const int sig = terminal_signal_pending(); sig != 0) {
-            end_program(128 + sig);
-        }
-    };
-    check_signal();
+    if (const int sig = terminal_signal_pending(); sig != 0) {
+        end_program(128 + sig);
+    }
+    // The rest of a burst already read (the scan code after a 0, a paste): no wait, so nothing
+    // to draw yet.
     if (s.decoder.has_byte()) {
-        return s.decoder.next_byte(); // the scan code after a 0: no wait, so nothing to draw
+        return s.decoder.next_byte();
     }
     s.renderer.render(screen);
     if (!s.keys_ready) {
         s.ready_keys();
     }
-    for (;;) {
-        // While the decoder holds the start of a sequence, quiet for the escape delay ends it.
-        wtimeout(stdscr, s.decoder.needs_quiet() ? s.escape_delay : POLL_MS);
-        wint_t ch = 0;
-        const int got = wget_wch(stdscr, &ch);
-        check_signal();
-        if (terminal_signal_resumed()) {
-            s.resumed(screen);
-        }
-        if (got == ERR) {
-            if (s.decoder.needs_quiet()) {
-                s.decoder.feed(InputEvent::quiet());
-                s.log_read({});
-            } else if (s.input_gone()) {
-                end_program(128 + SIGHUP);
-            }
-        } else if (got == KEY_CODE_YES) {
-            // With keypad() off the only key code ncurses gives is its own KEY_RESIZE.
-            if (ch == KEY_RESIZE) {
-                s.resized(screen);
-            }
-        } else {
-            if (ch == PCKEY_ESCAPE && !s.keys_learned) {
-                s.learn_keys();
-            }
-            s.decoder.feed(InputEvent::character(static_cast<char32_t>(ch)));
-            s.log_character(ch);
-        }
-        if (s.decoder.has_byte()) {
-            return s.decoder.next_byte();
-        }
+    while (!s.decoder.has_byte()) {
+        s.wait_for_input(screen);
     }
+    return s.decoder.next_byte();
+}
+
+void CursesTerminal::discard_pending() {
+    if (session_ == nullptr || !session_->active) {
+        return;
+    }
+    Session& s = *session_;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    s.forget_partial_key();
 }
 
 int CursesTerminal::late_signal_exit_code() {
@@ -350,6 +370,7 @@ void CursesTerminal::finish() {
     const bool was_active = session_->active;
     session_->restore();
     if (was_active) {
+        resize_signal_remove();
         terminal_signals_remove();
         delscreen(session_->screen);
     }

@@ -1,7 +1,8 @@
 // The real terminal behind the console, through ncursesw: mirrors the screen model before every
-// key read (curses_render), reads the terminal's raw input and decodes it into PC keyboard bytes
-// (key_decoder, with the terminal's own key sequences learned by curses_keys), and gives the
-// terminal back on every way out, a signal or a crash too (terminal_signals).
+// key read (curses_render), reads the terminal's bytes itself (input_wait sleeps until there is
+// something to do) and decodes them into PC keyboard bytes (key_decoder, with the terminal's own
+// key sequences learned by curses_keys), and gives the terminal back on every way out, a signal
+// or a crash too (terminal_signals).
 #pragma once
 
 #include "pc/console.hpp"
@@ -23,9 +24,14 @@ class CursesTerminal : public KeySource {
 
     // Draws what changed, then waits for a key. A terminating signal (SIGTERM, SIGHUP, SIGINT,
     // SIGQUIT) received while waiting ends the program (end_program) with exit code 128 + signal.
-    // A window smaller than 80x25 shows a notice in place of the screen; keys still reach the
-    // program meanwhile, so every way out keeps working.
+    // Sleeps until a key, a signal or a resize arrives. A window smaller than 80x24 shows a
+    // notice in place of the screen, and what is typed meanwhile is dropped; the signals still
+    // end the program.
     std::uint8_t read_key(Screen& screen) override;
+
+    // Drops what was typed and not yet read, so that a question that guards data is answered
+    // by a key pressed after it appeared.
+    void discard_pending() override;
 
     // Gives the user's terminal back: contents, cursor shape and input modes. Safe to call twice.
     void finish();

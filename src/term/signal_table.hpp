@@ -19,8 +19,8 @@ enum class SignalKind {
     // The program was continued after a stop, whatever stopped it: the read loop puts the
     // program's terminal modes back and repaints.
     Resume,
-    // Left at its default action, or to ncurses (SIGWINCH, SIGTSTP): it does not end the
-    // process, or cannot be caught.
+    // Left at its default action, or to a handler of its own (SIGWINCH the read loop's, SIGTSTP
+    // ncurses'): it does not end the process, or cannot be caught.
     Default,
 };
 
@@ -63,7 +63,8 @@ inline constexpr std::array SIGNAL_TABLE = {
     // A save under a file-size limit (ulimit -f, some quotas) fails as any failed write does.
     SignalTreatment{SIGXFSZ, SignalKind::Ignore},
     SignalTreatment{SIGCONT, SignalKind::Resume},
-    // ncurses handles these: a resize, and a stop that gives the terminal back first.
+    // A resize wakes the read loop (input_wait); ncurses handles a stop, giving the terminal
+    // back first.
     SignalTreatment{SIGWINCH, SignalKind::Default},
     SignalTreatment{SIGTSTP, SignalKind::Default},
     // Stops for a job in the background, which the shell then continues (a Resume follows).

@@ -4,7 +4,8 @@
 # again; a real full file system where this machine lets the test mount one; and the program
 # killed at each step of a save, after which the file holds the old or the new list, whole; the
 # same for a save in place (a hard-linked file), but for the one stated window; a file changed by
-# another process before the save; and a fault during a save, which takes its temporary file away.
+# another process before the save, its question answered only by a key typed after it showed;
+# and a fault during a save, which takes its temporary file away.
 # Usage: fault_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY
 set -u
 ZIB=$(realpath "$1")
@@ -243,6 +244,22 @@ for answer in y n; do
         file_is "changed on disk, then A: the other process's text stays" LIST.XJB 'OTHER\r\n'
     fi
 done
+
+# Typed together (a double press, a bouncing key): the first y saves, the check asks, and the
+# second y, typed before the question showed, does not answer it.
+fresh_file
+ZIB_ENV= to_save_prompt 2 0 NEW.LINE
+printf 'OTHER\r\n' >"$E2E_WORK/LIST.XJB"
+e2e_tmux send-keys -l yy
+e2e_check "yy at once: the question shows" \
+    e2e_wait_for "'LIST.XJB' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT"
+e2e_check "yy at once: the second y does not answer it" e2e_settled
+file_is "yy at once: the other process's text stays" LIST.XJB 'OTHER\r\n'
+e2e_keys n
+e2e_check "yy at once, then n: the question again" e2e_wait_for 'Y)es A)bort C)hange Name:'
+e2e_keys a
+e2e_expect "yy at once, then n and A: ended" "exit=0 modes=same" "$(exit_line)"
+file_is "yy at once, then n and A: still the other process's text" LIST.XJB 'OTHER\r\n'
 
 # --- A file-size limit (ulimit -f 0): the save fails with the limit named, in a new file and in
 # place alike, the question comes back, and A leaves with the old file whole and no temporary.

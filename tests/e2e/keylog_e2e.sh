@@ -20,13 +20,16 @@ chmod 0600 "$LOG"
 received() { sed -n 's/^[-0-9]* [0-9:.]* got "\(.*\)" gave.*/\1/p' "$LOG" | tr -d '\n'; }
 
 e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$LOG" "$ZIBEDIT" && e2e_wait_for 'Return to ZIB'
-e2e_keys Down Up x
+# One key at a time: keys typed together come in one read, and so on one line.
+e2e_keys Down
+e2e_check "Down gave its scan code" e2e_wait_until grep -qE ' gave 00 50$' "$LOG"
+e2e_keys Up
+e2e_check "Up gave its scan code" e2e_wait_until grep -qE ' gave 00 48$' "$LOG"
+e2e_keys x
 e2e_check "the last key was read" e2e_wait_until grep -q 'got "x" gave 78$' "$LOG"
 e2e_keys Escape
 e2e_check "the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_expect "an earlier run's lines are kept" "an earlier run" "$(head -n 1 "$LOG")"
-e2e_check "Down gave its scan code" grep -qE ' gave 00 50$' "$LOG"
-e2e_check "Up gave its scan code" grep -qE ' gave 00 48$' "$LOG"
 e2e_check "the arrows' bytes, escaped" grep -qE '\\x1b[O[]B\\x1b[O[]A' <<<"$(received)"
 e2e_check "Escape came with the quiet" grep -qE '^[-0-9]+ [0-9:]+\.[0-9]{3} quiet gave 1b$' "$LOG"
 

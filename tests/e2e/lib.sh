@@ -1,5 +1,6 @@
-# Helpers for the end-to-end tests: the real zibedit in a real terminal, an 80x25 tmux pane on a
-# private tmux server, driven by send-keys and read back with capture-pane.
+# Helpers for the end-to-end tests: the real zibedit in a real terminal, a tmux pane (80x25, or
+# the size E2E_SIZE names) on a private tmux server, driven by send-keys and read back with
+# capture-pane.
 #
 # Source it from a test script, which then calls e2e_start, e2e_wait_for, e2e_check ... and ends
 # with e2e_finish. Every wait has a deadline; nothing waits a fixed time to be in step.
@@ -13,6 +14,7 @@ E2E_TOOLS=$(mktemp -d) # helper scripts, kept out of the program's sight
 E2E_PASSED=0
 E2E_FAILED=0
 E2E_TIMEOUT=${E2E_TIMEOUT:-10} # seconds any one wait may take
+E2E_SIZE=${E2E_SIZE:-80x25}    # COLUMNSxROWS of the pane of the next e2e_start
 
 e2e_tmux() { tmux -L "$E2E_SERVER" "$@"; }
 
@@ -39,14 +41,16 @@ echo "exit=$status modes=$modes"
 EOF
 chmod +x "$E2E_TOOLS/run"
 
-# e2e_start COMMAND: a fresh server with one 80x25 pane running COMMAND in the work directory.
+# e2e_start COMMAND: a fresh server with one pane of E2E_SIZE running COMMAND in the work
+# directory.
 # The pane stays after COMMAND ends, so its exit status can be read. Each start has a server of
 # its own name: a client can reach a server that is still shutting down.
 e2e_start() {
     e2e_tmux kill-server >/dev/null 2>&1
     E2E_STARTS=$((E2E_STARTS + 1))
     E2E_SERVER="zib-e2e-$$-$E2E_STARTS"
-    e2e_tmux -f /dev/null new-session -d -x 80 -y 25 -c "$E2E_WORK" 'sleep 600' &&
+    e2e_tmux -f /dev/null new-session -d -x "${E2E_SIZE%x*}" -y "${E2E_SIZE#*x}" \
+        -c "$E2E_WORK" 'sleep 600' &&
         e2e_tmux set-option -g remain-on-exit on &&
         e2e_tmux respawn-pane -k -c "$E2E_WORK" \
             "env E2E_TOOLS='$E2E_TOOLS' PS1='$ ' ENV= $1"

@@ -104,10 +104,11 @@ for signal in TERM:143 HUP:129 INT:130 SEGV:139; do
     check_ended "SIG${signal%%:*}" "${signal##*:}"
 done
 
-# --- A window smaller than 80x25: a notice, keys still read, the menu back when large enough.
+# --- A window smaller than 80x24: a notice, keys dropped meanwhile, the menu back when large
+# enough.
 start_menu "$ZIBEDIT"
 e2e_tmux resize-window -x 60 -y 20
-if e2e_wait_for "needs a terminal of at least 80x25"; then
+if e2e_wait_for "needs a terminal of at least 80x24"; then
     e2e_check "the notice tells the size" e2e_screen_has "60x20"
 else
     e2e_fail "a small window shows the notice" "no notice"
@@ -118,7 +119,12 @@ e2e_expect "the menu comes back whole" "$MENU" "$(e2e_screen_sgr)"
 e2e_tmux resize-window -x 70 -y 25
 e2e_wait_for "70x25"
 e2e_keys Escape
-check_ended "Escape under the notice" 0
+e2e_check "Escape under the notice does nothing" e2e_settled
+e2e_check "the program still runs" e2e_screen_lacks "exit="
+e2e_tmux resize-window -x 80 -y 25
+e2e_wait_for "$MENU_LAST_ITEM"
+e2e_keys Escape
+check_ended "Escape once the menu is back" 0
 
 # --- An 8-colour terminal: bright colours by bold.
 start_menu env TERM=tmux "$ZIBEDIT"

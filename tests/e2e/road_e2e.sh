@@ -103,4 +103,23 @@ e2e_keys a
 e2e_check "abandoned, status 0" e2e_wait_for 'exit=0 modes=same'
 expect_file "read-only file untouched" ONE.XJB 'C:\\DATA\\*.TMP ; scratch\r\nC:\\DATA\\*.BAK\r\n'
 
+# A UTF-8 terminal and the C locale: a pasted letter the locale lacks costs only its own bytes;
+# the rest of the paste and its Enter arrive.
+printf 'OLD\r\n' >"$E2E_WORK/ONE.XJB"
+chmod 644 "$E2E_WORK/ONE.XJB"
+e2e_run env LC_ALL=C "$ZIB"
+e2e_wait_for 'Return to ZIB'
+e2e_keys 2
+choose ONE.XJB
+e2e_type 1
+e2e_wait_for 'New Line:'
+e2e_tmux send-keys -l $'CAF\xc3\x89\\DATA\\*.*\r' # one burst, its Enter too
+e2e_check "C locale: the rest of the paste and its Enter arrive" \
+    e2e_wait_for 'Ln# 1  CAF\DATA\*.*'
+e2e_keys Enter
+e2e_wait_for "You've Made Changes"
+e2e_keys y
+e2e_check "C locale: saved" e2e_wait_for 'exit=0 modes=same'
+expect_file "C locale: the line without the letter" ONE.XJB 'CAF\\DATA\\*.*\r\n'
+
 e2e_finish

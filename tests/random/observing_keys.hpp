@@ -30,6 +30,7 @@ class ObservingKeys : public KeySource {
     ObservingKeys(std::string_view keys, const EditState& state) : script_(keys), state_(state) {}
 
     std::uint8_t read_key(Screen& screen) override;
+    void discard_pending() override { script_.discard_pending(); }
     const RunSights& sights() const { return sights_; }
 
   private:

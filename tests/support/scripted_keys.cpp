@@ -5,6 +5,20 @@
 void ScriptedKeys::add(std::string_view bytes) {
     for (char byte : bytes) {
         keys_.push_back(static_cast<std::uint8_t>(byte));
+        burst_end_.push_back(keys_.size());
+    }
+}
+
+void ScriptedKeys::add_typed_together(std::string_view bytes) {
+    for (char byte : bytes) {
+        keys_.push_back(static_cast<std::uint8_t>(byte));
+    }
+    burst_end_.resize(keys_.size(), keys_.size());
+}
+
+void ScriptedKeys::discard_pending() {
+    if (next_ > 0) {
+        next_ = burst_end_[next_ - 1];
     }
 }
 
