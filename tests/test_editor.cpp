@@ -75,16 +75,17 @@ TEST_F(ListEditor, LineCommandsAndWhatASaveThenWrites) {
         {"add_declined", "4\rn\r", false, ""},
         {"add_empty", "4\ry\r\r", false, ""},
         {"two_edits", "1\r1\r4\ry4\r3\r \r\r", true, "1\r\nB\r\n\r\n4\r\n"},
-        // A typed Ctrl-Z would end the file's text when it is read back: the line stops there.
-        {"ctrl_z_cuts_the_line",
+        // A typed Ctrl-Z ends the input as Enter does: the line stops there, and the keys after
+        // it answer the line-number prompt.
+        {"ctrl_z_ends_the_line",
          "1\rab\x1a"
-         "cd\r\r",
-         true, "ab\r\nB\r\nC\r\n"},
-        {"ctrl_z_cuts_an_added_line",
+         "3\rZ\r\r",
+         true, "ab\r\nB\r\nZ\r\n"},
+        {"ctrl_z_ends_an_added_line",
          "4\ryD\x1a"
-         "E\r\r",
+         "\r",
          true, "A\r\nB\r\nC\r\nD\r\n"},
-        {"ctrl_z_alone_changes_nothing", "2\r\x1a\r\r", false, ""},
+        {"ctrl_z_alone_changes_nothing", "2\r\x1a\r", false, ""},
         {"ctrl_j_typed", "1\ra\nb\r\r", true, "a\r\nb\r\nB\r\nC\r\n"},
         // Escape abandons the new text at once: the line stays, the next keys are line numbers.
         {"escape_keeps_the_line", "2\rX\x1b\r", false, ""},
