@@ -75,7 +75,7 @@ TEST_F(SavePrompt, AnswersAndWhatEndsUpOnDisk) {
         {"change_name", "cnew.xjb\r", ORIGINAL, "new.xjb"},
         {"Change_name", "Cnew.xjb\r", ORIGINAL, "new.xjb"},
         {"f9_is_c", std::string("\0\x43", 2) + "new.xjb\r", ORIGINAL, "new.xjb"},
-        {"change_to_empty", "c\r", ORIGINAL, nullptr},
+        {"change_to_empty_then_yes", "c\ry", SAVED, nullptr},
         {"ignored_then_yes", "q\ry", SAVED, nullptr},
     };
     for (const Case& c : cases) {
@@ -95,22 +95,52 @@ TEST_F(SavePrompt, AnswersAndWhatEndsUpOnDisk) {
     }
 }
 
-TEST_F(SavePrompt, ChangeNameAsksForTheNewNameAndReplacesAnExistingFile) {
+TEST_F(SavePrompt, ChangeNameAsksForTheNewNameAndBeforeReplacingAnExistingFile) {
     const ProgramRun asking = run("c");
     EXPECT_EQ(row_text(asking.screen, 18), pad(10) + "Change list.xjb to:");
     EXPECT_EQ(asking.screen.column, 30);
-    dir.write("taken.jbk", "something else entirely\r\n");
-    run("ctaken.jbk\r");
-    EXPECT_EQ(dir.read("taken.jbk"), SAVED);
+    const ProgramRun question = run("");
+    const std::string taken = "something else entirely\r\n";
+    dir.write("taken.jbk", taken);
+    const ProgramRun asked = run("ctaken.jbk\r");
+    ASSERT_FALSE(asked.ended);
+    EXPECT_EQ(row_text(asked.screen, 20),
+              pad(10) + " 'taken.jbk' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    EXPECT_EQ(attrs_at(asked.screen, 10, 20, 58), std::string(57, 'A') + "N");
+    EXPECT_EQ(dir.read("taken.jbk"), taken);
+    // Any other key keeps it byte for byte, and the question is back as it was.
+    for (const std::string key : {"n", "\r", "\x1b", "c"}) {
+        SCOPED_TRACE(key);
+        const ProgramRun kept = run("ctaken.jbk\r" + key);
+        ASSERT_FALSE(kept.ended);
+        EXPECT_EQ(screen_picture(kept.screen), screen_picture(question.screen));
+        EXPECT_EQ(attr_picture(kept.screen), attr_picture(question.screen));
+        EXPECT_EQ(dir.read("taken.jbk"), taken);
+    }
+    EXPECT_TRUE(run("ctaken.jbk\rna").ended);
+    EXPECT_EQ(dir.read("taken.jbk"), taken);
     EXPECT_EQ(dir.read("list.xjb"), ORIGINAL);
+    for (const std::string yes : {"y", "Y"}) {
+        dir.write("taken.jbk", taken);
+        EXPECT_TRUE(run("ctaken.jbk\r" + yes).ended);
+        EXPECT_EQ(dir.read("taken.jbk"), SAVED);
+        EXPECT_EQ(dir.read("list.xjb"), ORIGINAL);
+    }
+    // A link to another file is that file; the file read itself is no other file.
+    dir.write("taken.jbk", taken);
+    ASSERT_EQ(symlink("taken.jbk", (dir.path() / "link.jbk").c_str()), 0);
+    EXPECT_EQ(row_text(run("clink.jbk\r").screen, 20),
+              pad(10) + " 'link.jbk' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    EXPECT_TRUE(run("clist.xjb\r").ended);
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
     // The name takes at most 12 characters.
     run("c123456789.xjbZZ\r");
     EXPECT_EQ(dir.read("123456789.xj"), SAVED);
 }
 
-TEST_F(SavePrompt, EscapeInTheNewNameBringsBackTheAnswersAndWritesNothing) {
+TEST_F(SavePrompt, EscapeOrAnEmptyNewNameBringsBackTheAnswersAndWritesNothing) {
     const ProgramRun question = run("");
-    for (const std::string keys : {"cNEW\x1b", "c\x1b", "cNEW.XJB\x1b"}) {
+    for (const std::string keys : {"cNEW\x1b", "c\x1b", "cNEW.XJB\x1b", "c\r", "cNEW\b\b\b\r"}) {
         SCOPED_TRACE(keys);
         const ProgramRun r = run(keys);
         ASSERT_FALSE(r.ended);

@@ -1,5 +1,6 @@
 #include "screens/save_prompt.hpp"
 
+#include "files/other_file.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/name_room.hpp"
 #include "screens/save_report.hpp"
@@ -81,24 +82,25 @@ Answer read_answer(Console& con) {
     }
 }
 
-// Asks for a new name and saves under it. True when the prompt is done: saved, or an empty name.
-// False brings the answers back: Escape, a name the locale's character set cannot spell, or a
-// failed save.
+// Asks for a new name and saves under it. True when the list is saved. False brings the answers
+// back, with nothing written: Escape or Enter alone, a name the locale's character set cannot
+// spell, another file's name that the user keeps, or a failed save.
 bool save_under_new_name(Console& con, EditState& state, const char* name) {
     screen_goto(con.screen, PROMPT_COLUMN, CHANGE_NAME_ROW);
     screen_print(con.screen, CHANGE_NAME_TEXT, name_cells(name, CHANGE_NAME_WIDTH).glyphs());
     LineBuffer<NEW_NAME_MAX + 1> typed;
-    if (line_get_or_escape(con, typed) == LineEnd::Escape) {
+    if (line_get_or_escape(con, typed) == LineEnd::Escape || typed.empty()) {
         return false;
-    }
-    if (typed.empty()) {
-        return true;
     }
     NameEntry new_name{};
     if (!name_from_typed(typed.text(), new_name)) {
         // The typed text is CP437 already: shown as typed.
         const Glyphs shown{typed.bytes.data() + 2, typed.count()};
         report_unheld_character(con, shown);
+        return false;
+    }
+    if (names_another_file(new_name.data(), state.loaded_stamp) &&
+        !overwrite_confirmed(con, new_name.data())) {
         return false;
     }
     return save_and_report(con, state, new_name.data(), false);
