@@ -138,6 +138,65 @@ TEST_F(SavePrompt, ChangeNameAsksForTheNewNameAndBeforeReplacingAnExistingFile) 
     EXPECT_EQ(dir.read("123456789.xj"), SAVED);
 }
 
+TEST_F(SavePrompt, SaysWhatASaveLeavesOutOfTheFileAsRead) {
+    const std::string long_line(65, 'L'); // 59 kept, 6 cut
+    std::string many_lines;
+    for (int i = 1; i <= 25; ++i) {
+        many_lines += "N" + std::to_string(i) + "\r\n";
+    }
+    struct Case {
+        const char* name;
+        std::string file; // list.xjb
+        std::string keys; // after the file is opened, to the end of editing
+        std::string row;  // row 16 of the save question
+    };
+    const Case cases[] = {
+        {"nothing_lost", "A\r\nB\r\n", "1\rX\r\r", ""},
+        {"comments", "A ; one\r\nB;two\r\nC\r\n", "1\rX\r\r", pad(10) + "Not saved: 2 comments"},
+        // The comment-only line is a comment too, and hides what follows it.
+        {"hidden", "A\r\n;c\r\nB\r\nC\r\n", "1\rX\r\r",
+         pad(10) + "Not saved: 1 comment, 2 hidden lines"},
+        // Adding a line fills the slot that ended the list: the hidden lines are saved again.
+        {"hidden_come_back", "A\r\n;c\r\nB\r\nC\r\n", "2\ryX\r\r",
+         pad(10) + "Not saved: 1 comment"},
+        {"cut", "A\r\n" + long_line + "\r\n", "1\rX\r\r", pad(10) + "Not saved: 1 line cut at 59"},
+        {"past_twenty", many_lines, "1\rX\r\r", pad(10) + "Not saved: 5 lines past 20"},
+        {"all", "A ;c\r\n" + long_line + "\r\n;\r\nH\r\n" + many_lines, "1\rX\r\r",
+         pad(8) + "Not saved: 2 comments, 17 hidden lines, 1 line cut at 59, 9 lines past 20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", c.file);
+        const ProgramRun r = run_program("20\r\r" + c.keys);
+        ASSERT_FALSE(r.ended);
+        EXPECT_EQ(row_text(r.screen, 16), c.row);
+        if (!c.row.empty()) {
+            EXPECT_EQ(attrs_at(r.screen, 10, 16, 1), "H");
+        }
+        EXPECT_EQ(r.screen.row, 14); // the cursor stays after the answers
+        EXPECT_EQ(r.screen.column, 63);
+    }
+    // A row that needs more room than column 10 leaves starts further left (as "all" above),
+    // never past column 80; a count of lines past the twentieth beyond 99999 is told as 99999+.
+    std::string crowded;
+    for (int i = 0; i < 10; ++i) {
+        crowded += long_line + " ;c\r\n";
+    }
+    crowded += ";\r\n";
+    for (int i = 0; i < 9; ++i) {
+        crowded += "H\r\n";
+    }
+    for (int i = 0; i < 100001; ++i) {
+        crowded += "x\r\n";
+    }
+    dir.write("list.xjb", crowded);
+    const ProgramRun r = run_program("20\r\r1\rX\r\r");
+    const std::string told =
+        "Not saved: 11 comments, 9 hidden lines, 10 lines cut at 59, 99999+ lines past 20";
+    EXPECT_EQ(row_text(r.screen, 16), pad(81 - static_cast<int>(told.size())) + told);
+    EXPECT_EQ(r.screen.row, 14);
+}
+
 TEST_F(SavePrompt, EscapeOrAnEmptyNewNameBringsBackTheAnswersAndWritesNothing) {
     const ProgramRun question = run("");
     for (const std::string keys : {"cNEW\x1b", "c\x1b", "cNEW.XJB\x1b", "c\r", "cNEW\b\b\b\r"}) {

@@ -1,8 +1,12 @@
 #include "screens/save_prompt.hpp"
 
+#include "files/file_error.hpp"
+#include "files/list_file.hpp"
+#include "files/list_reading.hpp"
 #include "files/other_file.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/name_room.hpp"
+#include "screens/save_losses_row.hpp"
 #include "screens/save_report.hpp"
 #include "text/name_text.hpp"
 
@@ -42,7 +46,18 @@ constexpr std::size_t SAVE_AS_NAME_WIDTH =
 constexpr std::size_t CHANGE_NAME_WIDTH =
     name_room(PROMPT_COLUMN, CHANGE_NAME_TEXT, NEW_NAME_MAX + 1);
 
-void draw_prompt(Screen& screen, const char* name) {
+// What a save leaves out of the chosen file as it is on disk, read by the rules --check tells them
+// by, with the list ending where the edited table's list ends now. Nothing for a file that cannot
+// be read, as a new one.
+SaveLosses losses_of_saving(const char* name, const LineTable& table) {
+    ListReading reading;
+    if (read_list_pieces(name, reading) != FILE_OK || reading.read_error() != 0) {
+        return {};
+    }
+    return reading.save_losses(list_length(table));
+}
+
+void draw_prompt(Screen& screen, const char* name, const SaveLosses& losses) {
     screen_set_attr(screen, ATTR_NORMAL);
     screen_clear(screen);
     screen_goto(screen, PROMPT_COLUMN, CHANGES_ROW);
@@ -50,6 +65,8 @@ void draw_prompt(Screen& screen, const char* name) {
     screen_set_attr(screen, ATTR_HIGHLIGHT);
     screen_print(screen, "%s", name_cells(name, CHANGES_NAME_WIDTH).glyphs());
     screen_set_attr(screen, ATTR_NORMAL);
+    // Before the answers' row, which leaves the cursor after its last word.
+    draw_save_losses(screen, losses);
     screen_goto(screen, PROMPT_COLUMN, SAVE_AS_ROW);
     screen_print(screen, SAVE_AS_TEXT);
     screen_set_attr(screen, ATTR_HIGHLIGHT);
@@ -110,8 +127,9 @@ bool save_under_new_name(Console& con, EditState& state, const char* name) {
 
 void save_prompt(Console& con, EditState& state) {
     const char* name = state.chosen_name();
+    const SaveLosses losses = losses_of_saving(name, state.line_table);
     for (;;) {
-        draw_prompt(con.screen, name);
+        draw_prompt(con.screen, name, losses);
         switch (read_answer(con)) {
         case Answer::Abort:
             return;
