@@ -1,6 +1,7 @@
 // zibedit: a full-screen editor for the settings files of the ZIB backup program.
 
 #include "app/command_line.hpp"
+#include "screens/edit_named_file.hpp"
 #include "screens/main_menu.hpp"
 #include "term/curses_terminal.hpp"
 
@@ -29,10 +30,12 @@ int run_stack_out(int depth) {
 #endif
 
 int main(int argc, char* argv[]) {
-    // --check, --help and --version answer without a terminal, so a script or CI can ask.
-    if (const auto status =
-            run_command_line(std::span<char* const>(argv, static_cast<std::size_t>(argc)))) {
-        return *status;
+    // --check, --help and --version answer without a terminal, so a script or CI can ask; so
+    // does an argument that cannot be used.
+    const StartRequest start =
+        run_command_line(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+    if (start.status) {
+        return *start.status;
     }
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
@@ -53,7 +56,9 @@ int main(int argc, char* argv[]) {
     exit_code = run_stack_out(0);
 #endif
     try {
-        exit_code = main_menu(con, state);
+        exit_code = start.file != nullptr
+                        ? edit_named_file(con, state, start.kind, start.file, start.exists)
+                        : main_menu(con, state);
     } catch (const ProgramEnd& end) {
         exit_code = end.exit_code;
     }

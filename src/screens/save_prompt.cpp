@@ -134,6 +134,11 @@ void save_prompt(Console& con, EditState& state) {
         case Answer::Abort:
             return;
         case Answer::Yes:
+            // A new file that has appeared since the editor started is someone else's.
+            if (state.new_file && names_another_file(name, state.loaded_stamp) &&
+                !overwrite_confirmed(con, name)) {
+                break;
+            }
             if (save_and_report(con, state, name, true)) {
                 return;
             }
