@@ -10,25 +10,6 @@
 #include <span>
 #include <unistd.h>
 
-#ifdef ZIBEDIT_TEST_OVERFLOW
-#include "pc/keyboard.hpp"
-
-namespace {
-
-// Test builds only (tests/CMakeLists.txt): runs the stack out, so that the end-to-end tests see
-// the fault handler give the terminal back from a stack with no room left.
-int run_stack_out(int depth) {
-    volatile char frame[1024];
-    frame[0] = static_cast<char>(depth);
-    if (depth < 0) { // never: keeps the compiler from seeing an endless recursion
-        return frame[0];
-    }
-    return run_stack_out(depth + 1) + frame[0];
-}
-
-} // namespace
-#endif
-
 int main(int argc, char* argv[]) {
     // --check, --help and --version answer without a terminal, so a script or CI can ask; so
     // does an argument that cannot be used.
@@ -50,11 +31,6 @@ int main(int argc, char* argv[]) {
     static EditState state{};
     Console con(terminal);
     int exit_code = 0;
-#ifdef ZIBEDIT_TEST_OVERFLOW
-    screen_print(con.screen, "%s", "A KEY RUNS THE STACK OUT");
-    key_get(con);
-    exit_code = run_stack_out(0);
-#endif
     try {
         exit_code = start.file != nullptr
                         ? edit_named_file(con, state, start.kind, start.file, start.exists)

@@ -5,10 +5,10 @@
 # with the terminal set cooked meanwhile, after which the keys work as before. A TERM holding
 # escape sequences is refused without one of them reaching the terminal, and the cursor's shape
 # at the end is the terminal's own where the terminal can be told so.
-# Usage: restore_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY PATH-TO-ZIBEDIT-OVERFLOW
+# Usage: restore_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY PATH-TO-STACK-OUT-LIBRARY
 set -u
 ZIB=$(realpath "$1")
-OVERFLOW=$(realpath "$3")
+STACK_OUT=$(realpath "$3")
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/fault_lib.sh"
 export LC_ALL=C.UTF-8
@@ -56,8 +56,8 @@ if to_chooser 2; then
         e2e_wait_until test "$(stty -g <"$tty")" = "$modes"
     e2e_type 0
     e2e_check "SIGCONT: Enter ends the line input" e2e_wait_for 'Press Enter to Continue'
+    # Enter on the unchanged file ends the run: no save question comes.
     e2e_keys Enter && e2e_wait_for 'Replace Which Line #:' && e2e_keys Enter
-    e2e_wait_for 'Y)es A)bort C)hange Name:' && e2e_keys a
     given_back "SIGSTOP, SIGCONT" "exit=0 modes=same"
 else
     e2e_fail "SIGSTOP: reached" "the chooser did not show"
@@ -65,16 +65,20 @@ fi
 
 # --- A stack overflow, with the stack as small as the program starts in (the first of these
 # sizes, in KiB, it starts in: about 116 on x86-64 glibc, more under the sanitizers) and with
-# the usual 8 MiB.
+# the usual 8 MiB. The stack-out library, preloaded, has the key x run the stack out from inside
+# the program's read of it.
+# overflow_run KIB: a run in a stack of KIB KiB; true once the menu shows, false when the program
+# ended without it (too small a stack to start in).
 overflow_run() {
     e2e_start_shell
-    e2e_run sh -c "'ulimit -s $1 && exec \"\$0\"'" "$OVERFLOW"
-    e2e_wait_until e2e_screen_has 'A KEY RUNS THE STACK OUT' ||
-        ! e2e_wait_until e2e_screen_lacks 'exit='
+    e2e_run sh -c "'ulimit -s $1 && exec \"\$@\"'" sh env ASAN_OPTIONS=verify_asan_link_order=0 \
+        LD_PRELOAD="$STACK_OUT" ZIB_STACK_OUT_KEY=x "$ZIB"
+    e2e_wait_until menu_or_ended && e2e_screen_has 'Return to ZIB'
 }
+menu_or_ended() { e2e_screen_has 'Return to ZIB' || e2e_screen_has 'exit='; }
 smallest=
 for stack in 64 96 112 116 120 128 160 192 256 384 512 1024 2048 4096; do
-    if overflow_run "$stack" && e2e_screen_has 'A KEY RUNS THE STACK OUT'; then
+    if overflow_run "$stack"; then
         smallest=$stack
         break
     fi
@@ -114,8 +118,7 @@ for c in "xterm-256color|yes" "tmux-256color|yes" "screen|no"; do
     e2e_run env TERM="$term" "$ZIB"
     e2e_wait_for 'Return to ZIB' && e2e_keys 2 && e2e_wait_for 'Please Choose One:' &&
         e2e_type 0 && e2e_wait_for 'Press Enter to Continue' && e2e_keys Enter &&
-        e2e_wait_for 'Replace Which Line #:' && e2e_keys Enter &&
-        e2e_wait_for 'Y)es A)bort C)hange Name:' && e2e_keys a
+        e2e_wait_for 'Replace Which Line #:' && e2e_keys Enter
     exit_line >/dev/null
     shapes=$(grep -ao $'\033\\[[0-9] q' "$OUT" | tr -d '\033' | tr '\n' ' ')
     if [ "$decscusr" = yes ]; then
