@@ -41,6 +41,7 @@ printf '*.TMP\r\n' >"$E2E_WORK/FIRST.XJB"
 mkdir -p "$E2E_WORK/sub/deeper" "$E2E_WORK/jobs"
 printf 'C:\\JOB\\*.*\r\n' >"$E2E_WORK/sub/deeper/JOB.JBK"
 printf 'C:\\JOBS\\*.*\r\n' >"$E2E_WORK/jobs/NIGHT.JBK"
+printf 'C:\\HERE\\*.*\r\n' >"$E2E_WORK/HERE.JBK"
 
 # A file of the current directory, not the first of its kind: opened by its name alone.
 e2e_start_shell
@@ -101,7 +102,7 @@ e2e_run "$ZIB" jobs
 e2e_check "jobs: the menu" e2e_wait_for 'Return to ZIB'
 e2e_keys 3
 e2e_check "jobs: the chooser lists its file" e2e_wait_for '0  NIGHT.JBK'
-e2e_check "jobs: and none of the current directory's" e2e_screen_lacks 'JOB.JBK'
+e2e_check "jobs: and none of the current directory's" e2e_screen_lacks 'HERE.JBK'
 e2e_type 0 && e2e_wait_for 'Your Choice was: NIGHT.JBK' && e2e_keys Enter
 e2e_wait_for 'Editing the File NIGHT.JBK'
 edit_line 1 'D:\JOBS\*.*'
