@@ -49,16 +49,36 @@ e2e_run "$ZIB" OTHER.XJB
 opened_at_once OTHER.XJB
 e2e_check "OTHER.XJB: its lines" e2e_screen_has 'Ln# 2  OLD.LINE'
 edit_line 2 NEW.LINE
-save_with_y OTHER.XJB
+e2e_keys Enter && e2e_wait_for "You've Made Changes to the File OTHER.XJB"
+e2e_expect "OTHER.XJB: its one comment is not saved" "Not saved: 1 comment" "$(e2e_row 16 | sed 's/^ *//')"
+e2e_keys y
+e2e_expect "OTHER.XJB: saved, status 0, the terminal back" "exit=0 modes=same" "$(exit_line)"
 file_is "OTHER.XJB: written" OTHER.XJB '*.TMP\r\nNEW.LINE\r\n'
 file_is "OTHER.XJB: the first exclude list untouched" FIRST.XJB '*.TMP\r\n'
+
+# The bundled defaults file, named: its save question says that its comments are not saved.
+cp "$(dirname "$0")/../../examples/WORK.DFT" "$E2E_WORK/WORK.DFT"
+e2e_run "$ZIB" WORK.DFT
+opened_at_once WORK.DFT
+edit_line 3 HOME
+e2e_keys Enter
+e2e_check "WORK.DFT: the save question" e2e_wait_for "You've Made Changes to the File WORK.DFT"
+e2e_expect "WORK.DFT: what the save leaves out" "Not saved: 3 comments" "$(e2e_text_at 10 16 21)"
+e2e_keys a
+e2e_expect "WORK.DFT: abandoned" "exit=0 modes=same" "$(exit_line)"
+e2e_expect "WORK.DFT: untouched" "$(cksum <"$(dirname "$0")/../../examples/WORK.DFT")" \
+    "$(cksum <"$E2E_WORK/WORK.DFT")"
+rm "$E2E_WORK/WORK.DFT"
 
 # A file in another directory: saved where it is, nothing left anywhere else.
 before=$(dir_state)
 e2e_run "$ZIB" sub/deeper/JOB.JBK
 opened_at_once sub/deeper/JOB.JBK
 add_line 'C:\JOB\*.LOG'
-save_with_y sub/deeper/JOB.JBK
+e2e_keys Enter && e2e_wait_for "You've Made Changes to the File sub/deeper/JOB.JBK"
+e2e_expect "sub/deeper/JOB.JBK: nothing lost, nothing said" "" "$(e2e_row 16)"
+e2e_keys y
+e2e_expect "sub/deeper/JOB.JBK: saved, status 0" "exit=0 modes=same" "$(exit_line)"
 file_is "sub/deeper/JOB.JBK: written where it is" sub/deeper/JOB.JBK \
     'C:\\JOB\\*.*\r\nC:\\JOB\\*.LOG\r\n'
 e2e_expect "sub/deeper/JOB.JBK: nothing new in the current directory" "$before" "$(dir_state)"
