@@ -1,9 +1,9 @@
 // line_get over arbitrary keys, maximum and starting place. The buffer is exactly M + 2 bytes on
 // the heap, so a byte stored past it is caught. Checks the text, the count and the screen against
-// the editing rules read plainly: Enter or a Ctrl-Z ends; Backspace, or 0 then 0x4B, drops the last byte and
-// echoes 8, 32, 8; other pairs beginning with 0 mean nothing; any other byte is kept and echoed
-// while fewer than M - 1 are kept. A line read at the program's line-number prompt (M = 3) gives
-// a number from -9 to 99.
+// the editing rules read plainly: Enter or a Ctrl-Z ends; Backspace, or 0 then 0x4B, drops the last
+// byte and echoes 8, 32, 8; other pairs beginning with 0 mean nothing; any other byte is kept and
+// echoed while fewer than M - 1 are kept. A line read at the program's line-number prompt (M = 3)
+// gives a number from -9 to 99.
 #include "pc/keyboard.hpp"
 #include "state/number_rule.hpp"
 #include "support/scripted_keys.hpp"
