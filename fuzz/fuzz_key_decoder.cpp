@@ -75,7 +75,7 @@ class Run {
   public:
     explicit Run(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
         for (const Capability& capability : LEARNED) {
-            decoder_.learned().learn(capability.name, capability.sequence);
+            decoder_.table().learn(capability.name, capability.sequence);
         }
     }
 

@@ -1,3 +1,4 @@
+#include "input/key_capabilities.hpp"
 #include "input/key_decoder.hpp"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ void run(const std::vector<Case>& cases, const Description& description = {}) {
     for (const Case& c : cases) {
         KeyDecoder decoder;
         for (const Capability& capability : description) {
-            decoder.learned().learn(capability.name, capability.sequence);
+            decoder.table().learn(capability.name, capability.sequence);
         }
         bool left_waiting = false;
         EXPECT_EQ(decode(decoder, c.events, left_waiting), c.bytes) << c.what;
@@ -175,6 +176,8 @@ TEST(KeyDecoder, AltWithACharacter) {
         {"Alt+Space", text("\x1b "), {' '}},
         {"Alt+[ then quiet", text("\x1b[") + QUIET, {0, 0x1A}},
         {"Alt+O then quiet", text("\x1bO") + QUIET, {0, 0x18}},
+        {"Alt+[ then a byte no sequence goes on with", text("\x1b[\r"), {0, 0x1A, 13}},
+        {"Alt+O then a named key", text("\x1bO") + key(NamedKey::Up), {0, 0x18, 0, 0x48}},
         {"Ctrl+Alt+A: nothing", text("\x1b\x01"), {}},
         {"Alt+e acute: nothing", text("\x1b") + ch(U'\u00E9'), {}},
     });
@@ -305,6 +308,11 @@ TEST(KeyDecoder, LearnedSequencesComeBeforeTheGrammar) {
              text("\x1b"
                   "Ez"),
              {0, 0x3F, 'z'}},
+            {"a learned sequence that begins a longer one, then a named key",
+             text("\x1b"
+                  "E") +
+                 key(NamedKey::F1),
+             {0, 0x3F, 0, 0x3B}},
             {"and the longer one",
              text("\x1b"
                   "EE"),
@@ -389,7 +397,7 @@ TEST(LearnedKeys, EveryCapabilityNameIsOneTheTableReads) {
 }
 
 TEST(LearnedKeys, TakesOnlySequencesLedByEscapeAndKeepsTheFirstKey) {
-    LearnedKeys learned;
+    KeyTable learned;
     EXPECT_FALSE(learned.learn("kbs", "\x7f"));
     EXPECT_FALSE(learned.learn("kent", "\x1b"));
     EXPECT_FALSE(learned.learn("kf1", "\x1b[123456789012345~"));
@@ -403,7 +411,7 @@ TEST(LearnedKeys, TakesOnlySequencesLedByEscapeAndKeepsTheFirstKey) {
     for (int i = 0; i < 300; ++i) {
         learned.add("\x1b[" + std::to_string(i) + "~", TermKey{NamedKey::F1});
     }
-    EXPECT_EQ(learned.size(), LearnedKeys::CAPACITY);
+    EXPECT_EQ(learned.size(), KeyTable::CAPACITY);
 }
 
 TEST(KeyDecoder, KeyForSequenceReadsTerminfoStrings) {

@@ -1,21 +1,26 @@
 // Turns what a terminal sends into the bytes a PC keyboard gives: a character as its byte, a key
 // without a character as 0 and then its scan code. Pure: the terminal back end feeds it the
-// characters it reads, and the news that the input went quiet, so every case can be tested
-// without a terminal or a clock. A back end whose library names keys itself may feed those too.
+// bytes it reads (or the characters its library decoded), and the news that the input went
+// quiet, so every case can be tested without a terminal or a clock. A back end whose library
+// names keys itself may feed those too.
 //
-// The grammar reads the forms of xterm, VTE, tmux and screen, rxvt, the Linux console, CSI u and
-// modifyOtherKeys; the sequences the terminal's own description gives are learned into a table
-// that is read first (see learned_keys.hpp).
+// One matcher reads the characters against one table (key_table.hpp): the sequences of the
+// terminal's own description and the grammar's families (xterm, VTE, tmux and screen, rxvt,
+// the Linux console, CSI u and modifyOtherKeys). The longest match wins: a whole key that could
+// still grow is kept while more may come, and given when the next character cannot go on with
+// it (which is then read afresh) or when the input goes quiet. That is the Escape wait: ESC is
+// Escape, unless more comes within the escape delay.
 #pragma once
 
-#include "input/key_sequences.hpp"
-#include "input/learned_keys.hpp"
+#include "input/byte_characters.hpp"
+#include "input/key_matcher.hpp"
+#include "input/key_table.hpp"
 #include "input/pc_keys.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string_view>
+#include <span>
 
 // One piece of terminal input.
 struct InputEvent {
@@ -41,61 +46,50 @@ class KeyDecoder {
     // Call it only when has_byte() is false: a key yields at most a few bytes.
     void feed(const InputEvent& event);
 
+    // Takes the next byte the terminal sent, in the character set chosen with
+    // read_bytes_as (UTF-8 unless told): a byte that is no character of it, or that cuts one
+    // short, costs only itself and gives no PC byte. A read of up to BURST bytes may be fed
+    // whole before its PC bytes are read out; more only when has_byte() is false.
+    static constexpr std::size_t BURST = 64;
+    void feed_byte(std::uint8_t byte);
+    void read_bytes_as(ByteCharset charset) { characters_ = ByteCharacters(charset); }
+
     bool has_byte() const { return head_ != tail_; }
     std::uint8_t next_byte();
+    // Copies the bytes waiting to be read, without taking them, for the key log; returns how many.
+    // A burst gives at most a pair for each of its characters and of those held before it (a
+    // byte cut short is one more): 2 * (BURST + 1 + MAX_LENGTH + 2). The ring holds one less
+    // than its size, 256, whose index wraps by itself.
+    static constexpr std::size_t MOST_WAITING = 255;
+    static_assert(2 * (BURST + 1 + KeyTable::MAX_LENGTH + 2) <= MOST_WAITING);
+    std::size_t waiting(std::span<std::uint8_t, MOST_WAITING> out) const;
 
-    // True while the start of an escape sequence is held: the caller must feed Quiet once the
-    // escape delay passes with no more input, or a lone Escape would never come out.
-    bool needs_quiet() const { return state_ != State::Ground; }
+    // True while the start of a key is held (a lone ESC, the start of a sequence, part of a
+    // character's bytes): the caller must feed Quiet once the escape delay passes with no more
+    // input, or a lone Escape would never come out.
+    bool needs_quiet() const { return matcher_.started() || characters_.partial(); }
 
-    // The table of the terminal's own sequences, read before the grammar.
-    LearnedKeys& learned() { return learned_; }
+    // The table of sequences; the back end learns the terminal's own into it.
+    KeyTable& table() { return table_; }
 
   private:
-    enum class State : std::uint8_t {
-        Ground,
-        Learned,      // bytes that begin a learned sequence, held until it is whole or not
-        Escape,       // ESC: Escape itself, Alt with the next key, or a sequence's start
-        EscapeEscape, // ESC ESC: rxvt puts Alt before a sequence this way
-        Csi,          // ESC [
-        LinuxFKey,    // ESC [ [, the Linux console's F1-F5
-        Ss3,          // ESC O
-        MouseX10,     // ESC [ M and its three raw bytes
-    };
-
+    void feed_character(char32_t ch);
     void feed_key(TermKey key);
     void feed_quiet();
-    void feed_character(char32_t ch);
-    void hold(char32_t ch);
-    void release();
-    void emit_learned(TermKey key);
-    void grammar_character(char32_t ch);
-    void feed_parameters(char32_t ch);
-    void in_sequence(char32_t ch);
-    void start_sequence(State state, bool alt);
-    void finish_sequence(char final_byte);
-    void emit_key(TermKey key);
-    void emit_character(char32_t ch, std::uint8_t modifiers);
+    void settle();
     void emit(PcKey pc);
-    void emit(std::uint8_t byte);
 
-    State state_ = State::Ground;
-    bool alt_ = false; // the sequence being read had an ESC before it
-    SequenceParams params_;
-    bool private_ = false;      // a '<', '=', '>' or '?' before the numbers: a report, not a key
-    bool intermediate_ = false; // a byte from 0x20-0x2F before the final: no key of ours
-    bool any_byte_ = false;     // something followed "ESC [" or "ESC O"
-    int raw_left_ = 0;          // MouseX10: bytes still to swallow
-    State kind_ = State::Csi;   // Csi, LinuxFKey or Ss3: how the finished sequence is read
+    KeyTable table_;
+    KeyMatcher matcher_;
+    PcKey longest_; // what the longest match since the start of the key gives
+    // The characters read after that match, read afresh if no longer one comes: a learned
+    // sequence is the longest way past a match, and rxvt's ESC before it one more.
+    std::array<char32_t, KeyTable::MAX_LENGTH + 2> after_{};
+    std::uint8_t after_count_ = 0;
+    ByteCharacters characters_;
 
-    LearnedKeys learned_;
-    std::array<char, LearnedKeys::MAX_LENGTH> held_{};
-    std::uint8_t held_count_ = 0;
-    std::optional<TermKey> held_exact_; // the held bytes are a learned sequence, and begin another
-    bool held_alt_ = false; // an ESC came before them: rxvt's way of putting Alt before a key
-
-    // Room for what a released run of held bytes gives: a byte or a pair for each of them.
-    std::array<std::uint8_t, 2 * LearnedKeys::MAX_LENGTH + 2> out_{};
+    std::array<std::uint8_t, MOST_WAITING + 1> out_{};
+    static_assert(MOST_WAITING + 1 == 256, "head_ and tail_ wrap as std::uint8_t does");
     std::uint8_t head_ = 0;
     std::uint8_t tail_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "term/curses_keys.hpp"
 
+#include "input/key_capabilities.hpp"
+
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
@@ -12,12 +14,12 @@ const char* terminal_string(const char* name) {
     return value;
 }
 
-void learn_terminal_keys(LearnedKeys& learned) {
+void learn_terminal_keys(KeyTable& table) {
     for (int index = 0; index < KEY_CAPABILITY_COUNT; ++index) {
         CapabilityName name;
         key_capability_name(index, name);
         if (const char* sequence = terminal_string(name.data())) {
-            learned.learn(name.data(), sequence);
+            table.learn(name.data(), sequence);
         }
     }
 }

@@ -4,16 +4,21 @@
 #include "input/pc_key_codes.hpp"
 #include "term/curses_keys.hpp"
 #include "term/curses_render.hpp"
+#include "term/key_log.hpp"
 #include "term/terminal_signals.hpp"
 #include "text/escape_name.hpp"
 
+#include <array>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <langinfo.h>
 #include <poll.h>
+#include <span>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -49,6 +54,7 @@ struct CursesTerminal::Session {
     KeyDecoder decoder;
     bool keys_ready = false;
     bool keys_learned = false;
+    KeyLog key_log;
 
     // The keypad's application mode (terminfo smkx and rmkx), in which the keys send what the
     // description says they send.
@@ -58,6 +64,8 @@ struct CursesTerminal::Session {
 
     void ready_keys();
     void learn_keys();
+    void log_read(std::span<const std::uint8_t> received);
+    void log_character(wint_t ch);
     void resized(Screen& model);
     void resumed(Screen& model);
     bool input_gone() const;
@@ -90,7 +98,27 @@ void CursesTerminal::Session::ready_keys() {
 // terminfo look-ups, bench/run's CPU time figure).
 void CursesTerminal::Session::learn_keys() {
     keys_learned = true;
-    learn_terminal_keys(decoder.learned());
+    learn_terminal_keys(decoder.table());
+}
+
+// The key log's line for one read: what came in and what the decoder made of it, all of which is
+// still waiting, since the terminal is read only when nothing is. No bytes: the quiet.
+void CursesTerminal::Session::log_read(std::span<const std::uint8_t> received) {
+    if (key_log.active()) {
+        std::array<std::uint8_t, KeyDecoder::MOST_WAITING> given{};
+        key_log.record(received, {given.data(), decoder.waiting(given)});
+    }
+}
+
+// ncurses has decoded the character from the terminal's bytes: they are encoded again.
+void CursesTerminal::Session::log_character(wint_t ch) {
+    if (key_log.active()) {
+        std::array<char, MB_LEN_MAX> bytes{};
+        std::mbstate_t state{};
+        const std::size_t count = std::wcrtomb(bytes.data(), static_cast<wchar_t>(ch), &state);
+        log_read({reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                  count == static_cast<std::size_t>(-1) ? 0 : count});
+    }
 }
 
 // ncurses queues one KEY_RESIZE per SIGWINCH and has already resized its windows; a burst of
@@ -172,6 +200,7 @@ bool CursesTerminal::start() {
     std::setlocale(LC_ALL, "");
     session_ = &session_storage_.emplace();
     Session& s = *session_;
+    s.key_log.open_from_environment(); // while a failure can still be told on standard error
     // Before newterm: ncurses leaves SIGINT and SIGTERM alone once they have handlers.
     terminal_signals_install(&Session::restore_crashed);
     s.screen = newterm(nullptr, stdout, stdin);
@@ -213,6 +242,8 @@ bool CursesTerminal::start() {
     nonl(); // Enter arrives as 13
     noecho();
     s.renderer.start(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+    // The terminal's bytes, once read raw, are decoded in the locale's character set.
+    s.decoder.read_bytes_as(locale_is_utf8() ? ByteCharset::Utf8 : ByteCharset::Locale);
     s.keypad_on = terminal_string("smkx");
     s.keypad_off = terminal_string("rmkx");
     s.active = true;
@@ -250,6 +281,7 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
         if (got == ERR) {
             if (s.decoder.needs_quiet()) {
                 s.decoder.feed(InputEvent::quiet());
+                s.log_read({});
             } else if (s.input_gone()) {
                 throw ProgramEnd{128 + SIGHUP};
             }
@@ -263,6 +295,7 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
                 s.learn_keys();
             }
             s.decoder.feed(InputEvent::character(static_cast<char32_t>(ch)));
+            s.log_character(ch);
         }
         if (s.decoder.has_byte()) {
             return s.decoder.next_byte();

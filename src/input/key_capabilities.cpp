@@ -1,4 +1,4 @@
-#include "input/learned_keys.hpp"
+#include "input/key_capabilities.hpp"
 
 #include "input/key_sequences.hpp"
 
@@ -129,41 +129,4 @@ void key_capability_name(int index, CapabilityName& name) {
     const std::string_view suffix = MODIFIER_SUFFIXES[index % suffixes];
     std::snprintf(name.data(), name.size(), "%.*s%.*s", static_cast<int>(base.name.size()),
                   base.name.data(), static_cast<int>(suffix.size()), suffix.data());
-}
-
-void LearnedKeys::add(std::string_view sequence, TermKey key) {
-    if (sequence.size() < 2 || sequence.size() > MAX_LENGTH || sequence[0] != '\x1b' ||
-        count_ == CAPACITY) {
-        return;
-    }
-    if (match(sequence).exact) {
-        return;
-    }
-    Entry& entry = entries_[count_++];
-    std::copy(sequence.begin(), sequence.end(), entry.bytes.begin());
-    entry.length = static_cast<std::uint8_t>(sequence.size());
-    entry.key = key;
-}
-
-bool LearnedKeys::learn(std::string_view capability, std::string_view sequence) {
-    const auto key = key_for_capability(capability, sequence);
-    if (!key) {
-        return false;
-    }
-    const std::size_t before = count_;
-    add(sequence, *key);
-    return count_ != before;
-}
-
-LearnedMatch LearnedKeys::match(std::string_view bytes) const {
-    LearnedMatch result;
-    for (std::size_t i = 0; i < count_; ++i) {
-        const std::string_view learned = entries_[i].view();
-        if (learned == bytes) {
-            result.exact = entries_[i].key;
-        } else if (learned.starts_with(bytes)) {
-            result.longer = true;
-        }
-    }
-    return result;
 }

@@ -1,0 +1,31 @@
+// The key log a user asks for with ZIBEDIT_KEYLOG=FILE: a line for each read of the terminal,
+// with the bytes it brought and the PC key bytes they gave (see input/key_log_line.hpp), to send
+// in when a key does the wrong thing. Appended to, so runs follow one another in one file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class KeyLog {
+  public:
+    KeyLog() = default;
+    ~KeyLog() { close(); }
+    KeyLog(const KeyLog&) = delete;
+    KeyLog& operator=(const KeyLog&) = delete;
+
+    // Opens the file ZIBEDIT_KEYLOG names, if it is set and not empty: for appending, created
+    // with mode 0600, never through a symbolic link, nor waiting for a reader of a FIFO. On
+    // failure, says so on standard error (the screen is not taken yet, so the line stays on the
+    // terminal) and logs nothing.
+    void open_from_environment();
+    bool active() const { return fd_ >= 0; }
+
+    // One read: the bytes it brought (none: the escape delay passed) and what they gave.
+    void record(std::span<const std::uint8_t> received, std::span<const std::uint8_t> given);
+
+    void close();
+
+  private:
+    int fd_ = -1;
+};
