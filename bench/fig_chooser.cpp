@@ -4,8 +4,6 @@
 #include "bench.hpp"
 #include "readdir_loop.hpp"
 
-#include "files/dir_entries.hpp"
-#include "files/dir_search.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/main_menu.hpp"
 
@@ -86,31 +84,15 @@ double chooser_ms(char menu_key, int& listed) {
     return ms_between(keys.from, keys.to);
 }
 
-// The position, counting from 1 in the directory's order, of the sixtieth exclude list: the
-// last the listing can show, so the search reads no further.
-std::size_t sixtieth_match_entry() {
-    DirEntries entries(".");
-    std::size_t read = 0;
-    int found = 0;
-    unsigned char type = 0;
-    while (const char* name = entries.next(type)) {
-        ++read;
-        if (matches_pattern("*.XJB", name) && ++found == 60) {
-            break;
-        }
-    }
-    return read;
-}
-
 struct Case {
     const char* label;
     char menu_key;
     int listed; // what the chooser must find
 };
 
-// Exclude lists, 70 of them: the search stops at the sixtieth, the last the listing can show.
-// Include lists, none: the search reads every entry, its worst case.
-constexpr Case CASES[] = {{"70 match", '2', 60}, {"none match, all read", '3', 0}};
+// Exclude lists, 70 of them: the search reads every entry and keeps the first sixty in name
+// order. Include lists, none: it reads every entry and keeps nothing.
+constexpr Case CASES[] = {{"70 match, all read", '2', 60}, {"none match, all read", '3', 0}};
 
 } // namespace
 
@@ -149,9 +131,8 @@ void chooser_figure(const BenchConfig& config, Table& table) {
         table.add({"chooser, " + std::to_string(entries) + " entries, " + c.label + " (ms)",
                    fixed(a, 2), fixed(b, 2), ratio_text(a, b), "<= 1.10x", met_text(a <= b * 1.1)});
     }
-    table.note("chooser: the sixtieth exclude list is entry " +
-               std::to_string(sixtieth_match_entry()) + " of " + std::to_string(entries + 2) +
-               " in this directory's order; the search reads no further");
+    table.note("chooser: every one of the " + std::to_string(entries + 2) +
+               " entries is read, so that the listing holds the first sixty names in name order");
     if (chdir(previous) != 0) {
         throw std::runtime_error("cannot return to the working directory");
     }

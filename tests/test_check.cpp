@@ -6,7 +6,9 @@
 #include "support/temp_dir.hpp"
 
 #include "files/dir_search.hpp"
+#include "state/defaults_settings.hpp"
 
+#include <cctype>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -313,6 +315,36 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "",
                   {1, 2, 3, 4}},
+        // The editor's side of this shape: DefaultsEditor.AFifthCommentLineBecomesASpace...
+        CheckCase{"defaults_of_four_lines_a_comment_and_a_sixth",
+                  {"H.DFT", "C:\\\r\nA:\\\r\nW\r\nXJB\r\n;no volume\r\n/v1440\r\n"},
+                  W("H.DFT", 4,
+                    "the editor reads 4 lines, not five: it shows a fifth holding a space, which "
+                    "a save writes") +
+                      N("H.DFT", 5, "a save drops this comment line: \";no volume\"") +
+                      W("H.DFT", 6,
+                        "line 6 is shown from the editor's second screen on, after the fifth line "
+                        "it gives, and saved: a save writes 6 lines, not five"),
+                  1,
+                  "",
+                  {1, 2, 3, 4}},
+        CheckCase{"defaults_uncovered_lines_up_to_the_next_list_end",
+                  {"G.DFT", "C:\\\r\nA:\\\r\nW\r\nXJB\r\n;\r\nsix\n\r\n8 x\r\n;c\r\nhid\r\n"},
+                  W("G.DFT", 4,
+                    "the editor reads 4 lines, not five: it shows a fifth holding a space, which "
+                    "a save writes") +
+                      N("G.DFT", 5, "a save drops this comment line: \";\"") +
+                      W("G.DFT", 6,
+                        "lines 6-8 are shown from the editor's second screen on, after the fifth "
+                        "line it gives, and saved: a save writes 8 lines, not five") +
+                      N("G.DFT", 6, "line 6 ends with LF alone: a save ends it with CR LF") +
+                      N("G.DFT", 8, "a save drops the comment \" x\"") +
+                      W("G.DFT", 9,
+                        "the list ends here (the line starts with \";\"): line 10 is neither "
+                        "shown nor saved"),
+                  1,
+                  "",
+                  {1, 2, 3, 4}},
         CheckCase{"defaults_of_six_lines",
                   {"S.DFT", GOOD_DFT + "MORE\r\n"},
                   W("S.DFT", 6, "the editor reads 6 lines, not five"),
@@ -377,6 +409,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "zibedit: LIST.TXT: not a settings file: the name ends in none of .DFT, .XJB, "
                   ".JBK\n"}),
     [](const auto& case_info) { return std::string(case_info.param.label); });
+
+// The values the edit screen's legend offers are the values the check accepts, in any case.
+TEST(CheckCommand, AcceptsEveryValueTheLegendOffers) {
+    TempDir dir;
+    const std::vector<std::string> settings = {"C:\\DATA\\", "A:\\", "WORK", "XJB", "/v1440"};
+    for (std::size_t i = 0; i < DEFAULTS_SETTING_COUNT; ++i) {
+        for (const char* value : DEFAULTS_SETTINGS[i].allowed) {
+            for (const bool lower : {false, true}) {
+                std::vector<std::string> lines = settings;
+                lines[i] = value;
+                if (lower) {
+                    for (char& c : lines[i]) {
+                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    }
+                }
+                std::string bytes;
+                for (const std::string& line : lines) {
+                    bytes += line + "\r\n";
+                }
+                SCOPED_TRACE(lines[i]);
+                dir.write("V.DFT", bytes);
+                const CheckRun run = run_check(dir, {"V.DFT"});
+                EXPECT_EQ(run.out, "");
+                EXPECT_EQ(run.status, 0);
+            }
+        }
+    }
+}
 
 TEST(CheckCommand, GoesOnPastAFileItCannotReadAndKeepsTheGivenOrder) {
     TempDir dir;

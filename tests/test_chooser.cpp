@@ -2,13 +2,12 @@
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
 
-// The listing's order is the directory's own, so tests look names up by number.
+// The name the listing numbers so, as the table holds it.
 std::string name_at_index(const EditState& state, int number) {
     return state.name_table[static_cast<std::size_t>(number)].data();
 }
@@ -40,7 +39,6 @@ TEST_F(Chooser, ListsTheKindsFilesNumberedFromZeroAndPrompts) {
         listed.push_back(row_text(run.screen, 5 + i).substr(9));
         EXPECT_EQ(listed.back(), name_at(run, i));
     }
-    std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"first.xjb", "second.XJB", "third.xjb"}));
     EXPECT_EQ(row_text(run.screen, 8), "");
     EXPECT_EQ(row_text(run.screen, 22), std::string(19, ' ') + "Please Choose One:");
@@ -139,9 +137,9 @@ TEST(ChooserNoFiles, SaysSoAndTheProgramEndsAfterAKey) {
     EXPECT_TRUE(ended.ended);
 }
 
-TEST(ChooserMany, SixtyOneFilesListSixtyInFourColumnsOfFifteen) {
+TEST(ChooserMany, SixtyOneFilesListTheFirstSixtyInFourColumnsOfFifteen) {
     TempDir dir;
-    for (int i = 0; i < 61; ++i) {
+    for (int i = 60; i >= 0; --i) {
         dir.write("f" + std::to_string(100 + i) + ".dft", "x\r\n");
     }
     const ProgramRun run = run_program("1");
@@ -155,6 +153,8 @@ TEST(ChooserMany, SixtyOneFilesListSixtyInFourColumnsOfFifteen) {
         EXPECT_EQ(text_at(run.screen, s.column, s.row, 2),
                   std::to_string(s.number).append(s.number < 10 ? " " : ""));
         EXPECT_EQ(text_at(run.screen, s.column + 3, s.row, 8), name_at_index(*run.state, s.number));
+        EXPECT_EQ(name_at_index(*run.state, s.number),
+                  "f" + std::to_string(100 + s.number) + ".dft");
     }
     EXPECT_EQ(row_text(run.screen, 20), "");
     const ProgramRun refused = run_program("160\r");
@@ -164,19 +164,63 @@ TEST(ChooserMany, SixtyOneFilesListSixtyInFourColumnsOfFifteen) {
                         std::string("Your Choice was: ") + name_at_index(*last.state, 59)));
 }
 
-TEST(ChooserLongNames, AreCutToTheirColumnWithAMarkAndOpenWhole) {
+TEST(ChooserLongNames, KeepTheirStartAndEndAroundAMarkAndOpenWhole) {
     TempDir dir;
     const std::string long_name = "a-very-long-settings-name.xjb";
     dir.write(long_name, "LONG ; comment\r\n");
     dir.write("b.xjb", "B\r\n");
     const ProgramRun listing = run_program("2");
-    const int number = name_at_index(*listing.state, 0) == long_name ? 0 : 1;
-    EXPECT_EQ(text_at(listing.screen, 10, 5 + number, 13), "a-very-long\xaf ");
-    const ProgramRun confirm = run_program("2" + std::to_string(number) + "\r");
+    EXPECT_EQ(text_at(listing.screen, 10, 5, 14), "a-very\xafme.xjb ");
+    const ProgramRun confirm = run_program("20\r");
     EXPECT_EQ(row_text(confirm.screen, 23), std::string(19, ' ') + "Your Choice was: " + long_name);
-    const ProgramRun editing = run_program("2" + std::to_string(number) + "\r\r");
+    const ProgramRun editing = run_program("20\r\r");
     EXPECT_EQ(row_text(editing.screen, 1), std::string(29, ' ') + "Editing the File " + long_name);
     EXPECT_EQ(row_text(editing.screen, 3), "         Ln# 1  LONG");
+}
+
+// Names in name order as DIR /ON gives it, whatever the directory's order: letters' case
+// ignored, the name before its extension first. Names that differ near their end stay apart,
+// in the cells up to the next column's number, and in the last column up to the row's end.
+TEST(ChooserOrder, NamesInNameOrderAndLongNamesApart) {
+    TempDir dir;
+    for (const int i :
+         {20, 15, 4, 0, 17, 9, 23, 1, 12, 6, 19, 3, 14, 22, 8, 11, 2, 18, 5, 21, 10, 16, 7, 13}) {
+        dir.write((i < 10 ? "J0" : "J") + std::to_string(i) + ".XJB", "x\r\n");
+    }
+    const ProgramRun jobs = run_program("2");
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        const int column = i < 15 ? 7 : 24;
+        const int row = 5 + i % 15;
+        EXPECT_EQ(text_at(jobs.screen, column, row, 10),
+                  std::to_string(i) + (i < 10 ? "  J0" : " J") + std::to_string(i) + ".XJB");
+    }
+
+    TempDir other;
+    for (const char* name : {"server-nightly-b.xjb", "b.XJB", "A-B.xjb", "SERVER-NIGHTLY-A.XJB",
+                             "a.XJB", "Ab.xjb", "_x.XJB"}) {
+        other.write(name, "x\r\n");
+    }
+    const ProgramRun mixed = run_program("2");
+    const std::vector<std::string> expected = {
+        "a.XJB", "A-B.xjb", "Ab.xjb", "b.XJB", "SERVER\xaf-A.XJB", "server\xaf-b.xjb", "_x.XJB"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(row_text(mixed.screen, 5 + static_cast<int>(i)).substr(9), expected[i]);
+    }
+    // Typed by its number, the long name opens whole.
+    const ProgramRun confirm = run_program("25\r");
+    EXPECT_TRUE(row_has(confirm.screen, 23, "Your Choice was: server-nightly-b.xjb"));
+}
+
+TEST(ChooserOrder, TheLastColumnUsesTheCellsUpToTheRowsEnd) {
+    TempDir dir;
+    for (int i = 0; i < 45; ++i) {
+        dir.write("A" + std::to_string(10 + i) + ".JBK", "x\r\n");
+    }
+    dir.write("B-SERVER-NIGHTLY-WEEKLY-MONTHLY.JBK", "x\r\n");
+    const ProgramRun run = run_program("3");
+    EXPECT_EQ(text_at(run.screen, 27, 5, 14), "A25.JBK       ");
+    EXPECT_EQ(row_text(run.screen, 5).substr(57), "45 B-SERVER-N\xafNTHLY.JBK");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "files/dir_search.hpp"
+#include "files/name_order.hpp"
 #include "support/temp_dir.hpp"
 
 #include <algorithm>
@@ -63,6 +64,25 @@ TEST(DirSearch, ListsRegularFilesAndLinksToThemOnly) {
 TEST(DirSearch, AMissingDirectoryFindsNothing) {
     DirSearch search("/nonexistent-zibedit-dir", "*.XJB");
     EXPECT_EQ(search.next(), nullptr);
+}
+
+// Each pair in the order DIR /ON lists it, and never the other way round.
+TEST(NameOrder, ByTheNameBeforeItsExtensionThenTheExtensionCaseIgnored) {
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    for (const Case& c :
+         {Case{"A.XJB", "B.XJB"}, Case{"a.xjb", "B.XJB"}, Case{"A.XJB", "b.xjb"},
+          Case{"J09.XJB", "J10.XJB"}, Case{"J10.XJB", "J2.XJB"}, Case{"A.XJB", "A-B.XJB"},
+          Case{"AB.XJB", "AB.C.XJB"}, Case{"SERVER-NIGHTLY-A.XJB", "server-nightly-b.xjb"},
+          Case{"Z.XJB", "_.XJB"}, Case{"A.DFT", "a.JBK"}, Case{"NOEXT", "NOEXT.A"},
+          Case{"A.XJB", "a.XJB"}, Case{"Z.XJB", "\xc3\x9c.XJB"}}) {
+        SCOPED_TRACE(std::string(c.first) + " before " + c.second);
+        EXPECT_TRUE(name_before(c.first, c.second));
+        EXPECT_FALSE(name_before(c.second, c.first));
+    }
+    EXPECT_FALSE(name_before("SAME.XJB", "SAME.XJB"));
 }
 
 } // namespace

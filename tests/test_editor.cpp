@@ -247,6 +247,18 @@ TEST_F(DefaultsEditor, AFifthCommentLineBecomesASpaceAndUncoversTheSixth) {
     EXPECT_EQ(dir.read("set.dft"), "one\r\n2\r\n3\r\n4\r\n \r\n6\r\n");
 }
 
+// The lines the fifth line uncovers run up to the next line that keeps nothing, blank lines and
+// lines cut at a comment among them; the lines after that stay hidden and unsaved.
+TEST_F(DefaultsEditor, TheUncoveredLinesRunUpToTheNextEmptyLine) {
+    const std::string file = "1\r\n2\r\n3\r\n4\r\n;\r\nsix\n\r\n8 x\r\n;c\r\nhid\r\n";
+    const ProgramRun second = run(file, "9\rk");
+    EXPECT_EQ(second.state->line_count, 8);
+    EXPECT_EQ(row_text(second.screen, 10), pad(10) + "Ln# 8  8");
+    EXPECT_EQ(row_text(second.screen, 11), "");
+    run(file, "9\rk1\rone\r\ry");
+    EXPECT_EQ(dir.read("set.dft"), "one\r\n2\r\n3\r\n4\r\n \r\nsix\r\n\r\n8\r\n");
+}
+
 // The editor as main() starts it on a file named on the command line.
 ProgramRun run_named(const std::string& keys, FileKind kind, const char* name, bool exists) {
     return run_entry(keys, [&](Console& con, EditState& state) {

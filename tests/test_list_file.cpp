@@ -46,7 +46,7 @@ Slots slots_of(const LineTable& table) {
     return out;
 }
 
-std::string written(LineTable& table) {
+std::string written(const LineTable& table) {
     std::FILE* f = std::tmpfile();
     DosTextWriter out(fileno(f),
                       [](int fd, const void* d, std::size_t n) { return ::write(fd, d, n); });
@@ -176,6 +176,20 @@ TEST(WriteListFile, WritesTheSlotsBeforeTheFirstEmptyOneTurningEveryLfIntoCrLf) 
     EXPECT_EQ(written(table), "\r\nafter blank\r\ntwo\r\n");
     std::strcpy(table[2].data(), "three");
     EXPECT_EQ(written(table), "\r\nafter blank\r\ntwo\r\nthree\r\nhidden\r\n");
+}
+
+// The line ends are the encoding's: the table keeps what was loaded and typed, so a second save
+// (after a failed one, say) writes the same bytes from the same table.
+TEST(WriteListFile, EndsEachLineInTheFileAndLeavesTheTableAsItWas) {
+    LineTable table{};
+    std::strcpy(table[0].data(), "cut at its comment");
+    std::strcpy(table[1].data(), L59.c_str());
+    std::strcpy(table[2].data(), "typed\n");
+    const LineTable before = table;
+    const std::string expected = "cut at its comment\r\n" + L59 + "\r\ntyped\r\n";
+    EXPECT_EQ(written(table), expected);
+    EXPECT_EQ(table, before);
+    EXPECT_EQ(written(table), expected);
 }
 
 TEST(ReadListFile, SaysWhyAFileCannotBeRead) {

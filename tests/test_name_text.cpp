@@ -104,6 +104,23 @@ TEST(NameCells, ALongNameIsCutToItsWidthByCharactersWithAMark) {
     EXPECT_EQ(cells_of(longest.c_str()), longest);
 }
 
+TEST(NameCells, KeepingEndsCutsALongNameInItsMiddleByCharacters) {
+    ScopedLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.ok());
+    const auto keeping_ends = [](const char* name, std::size_t width) {
+        const NameCells shown = name_cells_keeping_ends(name, width);
+        return std::string(reinterpret_cast<const char*>(shown.glyphs().bytes), shown.size());
+    };
+    EXPECT_EQ(keeping_ends("SERVER-NIGHT.XJB", 16), "SERVER-NIGHT.XJB");
+    EXPECT_EQ(keeping_ends("SERVER-NIGHTLY-A.XJB", 13), "SERVER\xaf-A.XJB");
+    EXPECT_EQ(keeping_ends("SERVER-NIGHTLY-A.XJB", 14), "SERVER-\xaf-A.XJB");
+    EXPECT_EQ(keeping_ends("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.xjb", 7),
+              "\x82\x82\x82\xaf"
+              "xjb");
+    EXPECT_EQ(keeping_ends("ABC", 2), "A\xaf");
+    EXPECT_EQ(keeping_ends("ABC", 1), "\xaf");
+}
+
 TEST(NameRoom, WhatIsLeftOfTheRowAfterTheTextAndWhatFollows) {
     static_assert(name_room(20, "Your Choice was: %s") == 44);
     static_assert(name_room(30, "Editing the File %s") == 34);

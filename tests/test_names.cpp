@@ -1,7 +1,8 @@
 // File names of every kind through every screen that shows one: the listing, the confirmation,
 // the editor's header and the save prompt, in a UTF-8 locale. Each name is shown as its glyphs,
-// one cell a character, cut with a '»' where it would pass column 80, and never acts on the rest
-// of the screen; the file is opened and saved by its real bytes.
+// one cell a character, cut with a '»' where it would pass column 80 (or, in the listing, its
+// column), and never acts on the rest of the screen; the file is opened and saved by its real
+// bytes.
 #include "support/scoped_locale.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
@@ -49,6 +50,15 @@ std::string cut(const std::string& shown, std::size_t width) {
     return shown.size() <= width ? shown : shown.substr(0, width - 1) + "\xaf";
 }
 
+// The name's cells in a column of the listing, width cells: a longer name keeps its start and
+// its end around the mark.
+std::string cut_keeping_ends(const std::string& shown, std::size_t width) {
+    const std::size_t end = (width - 1) / 2;
+    return shown.size() <= width
+               ? shown
+               : shown.substr(0, width - 1 - end) + "\xaf" + shown.substr(shown.size() - end);
+}
+
 const char* const ORIGINAL = "A\r\nB\r\n";
 const std::string CONFIRM = "20\r";
 const std::string EDIT = CONFIRM + "\r";
@@ -86,7 +96,7 @@ TEST_F(Names, TheListingAndTheConfirmation) {
         SCOPED_TRACE(name.what);
         const ProgramRun r = run_with(name, CONFIRM);
         ASSERT_FALSE(r.ended);
-        EXPECT_EQ(row_text(r.screen, 5), pad(7) + "0  " + cut(name.shown, 12));
+        EXPECT_EQ(row_text(r.screen, 5), pad(7) + "0  " + cut_keeping_ends(name.shown, 13));
         EXPECT_EQ(row_text(r.screen, 23), pad(20) + "Your Choice was: " + cut(name.shown, 44));
         EXPECT_EQ(attrs_at(r.screen, 10, 5, 71), std::string(71, 'N'));
         EXPECT_EQ(attrs_at(r.screen, 20, 23, 61), std::string(61, 'N'));

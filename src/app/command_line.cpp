@@ -22,14 +22,16 @@
 namespace {
 
 // One line a usage form and one an option, so that a new option adds a line to each list. The
-// forms alone answer an argument that is no option, with a pointer to the rest; --help gives
-// the forms and the rest.
-constexpr const char* FORMS_TEXT = "Usage: zibedit [DIRECTORY]\n"
-                                   "       zibedit FILE\n"
-                                   "       zibedit --check [--] [FILE...]\n"
-                                   "       zibedit --help | --version\n";
+// check's form comes from the check (check/check_command.hpp), between these pieces. The forms
+// alone answer an argument that is no option, with a pointer to the rest; --help gives the
+// forms and the rest.
+constexpr const char* USAGE_BEFORE_CHECK_FORM = "Usage: zibedit [DIRECTORY]\n"
+                                                "       zibedit FILE\n"
+                                                "       zibedit ";
+constexpr const char* USAGE_AFTER_CHECK_FORM = "\n"
+                                               "       zibedit --help | --version\n";
 constexpr const char* MORE_TEXT = "More: zibedit --help, or man zibedit\n";
-constexpr const char* HELP_TEXT =
+constexpr const char* USAGE_BEFORE_CHECK_OPTION =
     "\n"
     "A full-screen editor for the settings files of the ZIB backup program: defaults\n"
     "files (*.DFT), exclude lists (*.XJB) and include lists (*.JBK). It edits the\n"
@@ -49,7 +51,9 @@ constexpr const char* HELP_TEXT =
     "                  asked about first), A or Escape abandons\n"
     "\n"
     "Options:\n"
-    "  --check [--] [FILE...]\n"
+    "  ";
+constexpr const char* USAGE_AFTER_CHECK_OPTION =
+    "\n"
     "                  tell what editing and saving would do to each settings file\n"
     "                  (all of this directory's without FILEs); exit status 1 when\n"
     "                  any has a warning, 2 on an error\n"
@@ -63,13 +67,14 @@ constexpr const char* HELP_TEXT =
 
 constexpr const char* VERSION_TEXT = "zibedit " ZIBEDIT_VERSION "\n";
 
-// Writes an answer to standard output; a failed write (a closed pipe, a full disk) is told on
-// standard error and ends the program with status 1, as a shell script would want to see.
-int answer(std::initializer_list<const char*> texts) {
+// Writes an answer, its pieces in turn, to standard output; a failed write (a closed pipe, a full
+// disk) is told on standard error and ends the program with status 1, as a shell script would
+// want to see.
+int answer(std::initializer_list<const char*> pieces) {
     errno = 0;
     bool written = true;
-    for (const char* text : texts) {
-        written = written && std::fputs(text, stdout) >= 0;
+    for (const char* piece : pieces) {
+        written = written && std::fputs(piece, stdout) >= 0;
     }
     written = written && std::fflush(stdout) == 0;
     if (!written) {
@@ -144,13 +149,17 @@ StartRequest run_command_line(std::span<char* const> args) {
     if (option == CHECK_OPTION) {
         start.status = check_main(args); // needs no terminal, and writes nothing to any file
     } else if (option == "--help") {
-        start.status = answer({FORMS_TEXT, HELP_TEXT});
+        start.status = answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                               USAGE_AFTER_CHECK_FORM, USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION, " ",
+                               CHECK_ARGUMENTS, USAGE_AFTER_CHECK_OPTION});
     } else if (option == "--version") {
         start.status = answer({VERSION_TEXT});
     } else if (option.starts_with('-')) {
         refuse(argument, "not an option");
-        std::fputs(FORMS_TEXT, stderr);
-        std::fputs(MORE_TEXT, stderr);
+        for (const char* piece : {USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                                  USAGE_AFTER_CHECK_FORM, MORE_TEXT}) {
+            std::fputs(piece, stderr);
+        }
         start.status = 2;
     } else if (is_directory(argument)) {
         if (chdir(argument) != 0) {

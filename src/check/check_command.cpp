@@ -13,9 +13,6 @@
 
 namespace {
 
-// Every kind's pattern: without FILEs the check takes them all, in the directory's order.
-constexpr std::array<const char*, 3> ALL_PATTERNS = {"*.DFT", "*.XJB", "*.JBK"};
-
 // Static: the table is large, and the check allocates nothing once it runs.
 Findings findings;
 
@@ -41,11 +38,24 @@ void print_error(std::FILE* err, const char* name, const char* reason, bool utf8
     std::fprintf(err, ": %s\n", reason);
 }
 
+// The kinds' patterns as a list in words: "*.DFT, *.XJB or *.JBK", or with the stars left out
+// and last_join ", " as well: ".DFT, .XJB, .JBK".
+void put_patterns(std::FILE* to, bool stars, const char* last_join) {
+    const std::span<const char* const> patterns = kind_patterns();
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        const char* join = i == 0 ? "" : i + 1 == patterns.size() ? last_join : ", ";
+        std::fprintf(to, "%s%s", join, stars ? patterns[i] : patterns[i] + 1);
+    }
+}
+
 void check_one(const char* name, std::FILE* out, std::FILE* err, bool utf8, Totals& totals) {
     const FileKind kind = kind_of_name(name);
     if (kind == KIND_NONE) {
-        print_error(err, name, "not a settings file: the name ends in none of .DFT, .XJB, .JBK",
-                    utf8);
+        std::fputs("zibedit: ", err);
+        put_escaped_name(err, name, utf8);
+        std::fputs(": not a settings file: the name ends in none of ", err);
+        put_patterns(err, false, ", ");
+        std::fputs("\n", err);
         totals.error = true;
         return;
     }
@@ -67,7 +77,8 @@ void check_one(const char* name, std::FILE* out, std::FILE* err, bool utf8, Tota
 }
 
 void check_directory(std::FILE* out, std::FILE* err, bool utf8, Totals& totals) {
-    DirSearch search(".", ALL_PATTERNS);
+    // Every kind's pattern: without FILEs the check takes them all, in the directory's order.
+    DirSearch search(".", kind_patterns());
     if (!search.opened()) {
         std::fprintf(err, "zibedit: .: %s\n", std::strerror(errno));
         totals.error = true;
@@ -79,7 +90,9 @@ void check_directory(std::FILE* out, std::FILE* err, bool utf8, Totals& totals) 
         check_one(name, out, err, utf8, totals);
     }
     if (!any) {
-        std::fputs("zibedit: no *.DFT, *.XJB or *.JBK file in the current directory\n", err);
+        std::fputs("zibedit: no ", err);
+        put_patterns(err, true, " or ");
+        std::fputs(" file in the current directory\n", err);
     }
 }
 
@@ -93,7 +106,7 @@ int run_check(std::span<char* const> args, std::FILE* out, std::FILE* err) {
         } else if (args[i][0] == '-' && args[i][1] != '\0') {
             std::fputs("zibedit: --check goes with file names only, not with ", err);
             put_escaped_name(err, args[i], false);
-            std::fprintf(err, "\n%s\n", CHECK_USAGE);
+            std::fprintf(err, "\nusage: zibedit %s %s\n", CHECK_OPTION, CHECK_ARGUMENTS);
             return 2;
         }
     }

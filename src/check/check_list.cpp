@@ -4,9 +4,11 @@
 #include "files/dir_search.hpp"
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
+#include "state/defaults_settings.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <strings.h>
 
 namespace {
@@ -143,6 +145,45 @@ void find_cut(const PieceRecord& p, bool utf8, Findings& f) {
     }
 }
 
+// The slots of the editor's list. A defaults list of four lines is given a fifth in the slot
+// after it (state/defaults_settings.hpp), so what the file held there is not written, and the
+// slots after that one, up to the next empty slot, join the list from the editor's second screen
+// on.
+struct EditorList {
+    std::size_t loaded; // the list as loaded: slots [0, loaded)
+    bool fifth_given;   // slot `loaded` holds the fifth line the editor gives
+    std::size_t end;    // the slot after the last of the list the editor comes to show
+
+    bool holds_text_of(std::size_t slot) const {
+        return slot < loaded || (fifth_given && slot > loaded && slot < end);
+    }
+};
+
+EditorList editor_list(const ListReading& r, FileKind kind) {
+    EditorList list{r.list_length(), false, r.list_length()};
+    if (gets_fifth_line(kind, list.loaded)) {
+        list.fifth_given = true;
+        list.end = list.loaded + 1;
+        while (list.end < r.loaded() && r.slot(list.end).kept != 0) {
+            ++list.end;
+        }
+    }
+    return list;
+}
+
+// A line that keeps nothing, told when nothing after it is lost: only the line itself goes.
+void find_dropped_line(const PieceRecord& p, bool utf8, Findings& f) {
+    if (!p.drops_comment()) {
+        find_zero_byte(p, f);
+    } else if (p.column == 0) {
+        f.add(p.line, Severity::Note, "a save drops this comment line: %s",
+              quote(p.text.data(), p.body(), utf8).c_str());
+    } else {
+        f.add(p.line, Severity::Note, "a save drops the comment from character %zu on: %s",
+              p.column + 1, quote(p.text.data(), p.body(), utf8).c_str());
+    }
+}
+
 // A slot left empty ends the list: the loaded lines after it are neither shown nor written.
 void find_list_end(const ListReading& r, std::size_t n, bool utf8, Findings& f) {
     if (n >= r.loaded()) {
@@ -152,16 +193,7 @@ void find_list_end(const ListReading& r, std::size_t n, bool utf8, Findings& f) 
     const std::size_t hidden = r.first_hidden(n);
     const char first = p.text[0];
     if (hidden == r.loaded()) {
-        // Nothing after it is lost; only the line itself goes.
-        if (!p.drops_comment()) {
-            find_zero_byte(p, f);
-        } else if (p.column == 0) {
-            f.add(p.line, Severity::Note, "a save drops this comment line: %s",
-                  quote(p.text.data(), p.body(), utf8).c_str());
-        } else {
-            f.add(p.line, Severity::Note, "a save drops the comment from character %zu on: %s",
-                  p.column + 1, quote(p.text.data(), p.body(), utf8).c_str());
-        }
+        find_dropped_line(p, utf8, f);
         return;
     }
     const char* what = first == ';' ? "\";\"" : first == ' ' ? "a space" : "a zero byte";
@@ -178,6 +210,25 @@ void find_list_end(const ListReading& r, std::size_t n, bool utf8, Findings& f) 
     const bool plural = describe_lines(b, h.line, h.column, r.slot(r.loaded() - 1).line);
     b.add(" %s neither shown nor saved", plural ? "are" : "is");
     f.add(p.line, Severity::Warning, "%s", b.text());
+}
+
+// The fifth line the editor gives a defaults list of four: it takes the place of what the file
+// held in that slot, and uncovers the lines that slot hid.
+void find_given_fifth(const ListReading& r, const EditorList& list, bool utf8, Findings& f) {
+    if (list.loaded < r.loaded()) {
+        find_dropped_line(r.slot(list.loaded), utf8, f);
+    }
+    if (list.end <= list.loaded + 1) {
+        return;
+    }
+    const PieceRecord& first = r.slot(list.loaded + 1);
+    Text text{};
+    TextBuilder b(text.data(), text.size());
+    const bool plural = describe_lines(b, first.line, first.column, r.slot(list.end - 1).line);
+    b.add(" %s shown from the editor's second screen on, after the fifth line it gives, and "
+          "saved: a save writes %zu lines, not %s",
+          plural ? "are" : "is", list.end, DEFAULTS_SETTING_COUNT_WORD);
+    f.add(first.line, Severity::Warning, "%s", b.text());
 }
 
 void find_unloaded(const ListReading& r, Findings& f) {
@@ -277,12 +328,15 @@ class LineRun {
 
 // Lines a save writes with other bytes than they hold: their line ends, and CRs the text mode
 // drops.
-void find_line_ends(const ListReading& r, std::size_t n, Findings& f) {
+void find_line_ends(const ListReading& r, const EditorList& list, Findings& f) {
     LineRun lf_alone(LineRun::LF_ALONE, f);
     LineRun no_end(LineRun::NO_LINE_END, f);
     LineRun stray(LineRun::STRAY_CR, f);
     std::size_t stray_crs = 0;
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < list.end; ++k) {
+        if (!list.holds_text_of(k)) {
+            continue;
+        }
         const PieceRecord& p = r.slot(k);
         stray_crs += p.trace.stray_crs;
         if (!r.last_of_line(k)) {
@@ -305,53 +359,105 @@ bool text_is(const PieceRecord& p, const char* word) {
     return n == std::strlen(word) && strncasecmp(p.text.data(), word, n) == 0;
 }
 
+bool is_one_of(const PieceRecord& p, std::span<const char* const> allowed) {
+    return std::any_of(allowed.begin(), allowed.end(),
+                       [&](const char* value) { return text_is(p, value); });
+}
+
+// "neither A nor B", or "none of A, B, C".
+void describe_allowed(TextBuilder& b, std::span<const char* const> allowed) {
+    if (allowed.size() == 2) {
+        b.add("neither %s nor %s", allowed[0], allowed[1]);
+        return;
+    }
+    b.add("none of ");
+    for (std::size_t i = 0; i < allowed.size(); ++i) {
+        b.add("%s%s", i == 0 ? "" : ", ", allowed[i]);
+    }
+}
+
+// One setting's line against what its rule allows (state/defaults_settings.hpp).
+void find_in_setting(const PieceRecord& p, std::size_t number, const DefaultsSetting& setting,
+                     bool utf8, Findings& f) {
+    Text text{};
+    TextBuilder b(text.data(), text.size());
+    b.add("setting %zu, ", number);
+    if (setting.role[0] != '\0') {
+        b.add("%s%s", setting.role, setting.rule == SettingRule::Path ? ", " : " ");
+    }
+    const std::size_t length = p.kept_characters();
+    const Quote value = quote(p.text.data(), length, utf8);
+    switch (setting.rule) {
+    case SettingRule::Path:
+        if (length != 0) {
+            return;
+        }
+        b.add("is empty");
+        break;
+    case SettingRule::ShortName:
+        if (length <= setting.max_length) {
+            return;
+        }
+        b.add("%s, is longer than %s characters", value.c_str(), setting.max_length_word);
+        break;
+    case SettingRule::OneOf:
+        if (is_one_of(p, setting.allowed)) {
+            return;
+        }
+        b.add("%s, is ", value.c_str());
+        describe_allowed(b, setting.allowed);
+        break;
+    }
+    f.add(p.line, Severity::Warning, "%s", b.text());
+}
+
 // A defaults file's five settings, as the edit screen's legend gives them.
 void find_in_defaults(const ListReading& r, std::size_t n, bool utf8, Findings& f) {
-    if (n != 5) {
-        const std::size_t line = n > 5 ? r.slot(5).line : n > 0 ? r.slot(n - 1).line : 1;
-        if (n == 4) {
+    if (n != DEFAULTS_SETTING_COUNT) {
+        const std::size_t line = n > DEFAULTS_SETTING_COUNT ? r.slot(DEFAULTS_SETTING_COUNT).line
+                                 : n > 0                    ? r.slot(n - 1).line
+                                                            : 1;
+        if (gets_fifth_line(KIND_DEFAULT, n)) {
             f.add(line, Severity::Warning,
-                  "the editor reads 4 lines, not five: it shows a fifth holding a space, which a "
-                  "save writes");
+                  "the editor reads %zu lines, not %s: it shows a fifth holding a space, which a "
+                  "save writes",
+                  n, DEFAULTS_SETTING_COUNT_WORD);
         } else if (n == 0) {
-            f.add(line, Severity::Warning, "the editor reads no lines, not five");
+            f.add(line, Severity::Warning, "the editor reads no lines, not %s",
+                  DEFAULTS_SETTING_COUNT_WORD);
         } else if (n == 1) {
-            f.add(line, Severity::Warning, "the editor reads 1 line, not five");
+            f.add(line, Severity::Warning, "the editor reads 1 line, not %s",
+                  DEFAULTS_SETTING_COUNT_WORD);
         } else {
-            f.add(line, Severity::Warning, "the editor reads %zu lines, not five", n);
+            f.add(line, Severity::Warning, "the editor reads %zu lines, not %s", n,
+                  DEFAULTS_SETTING_COUNT_WORD);
         }
     }
-    constexpr const char* PATHS[] = {"the path to read from", "the path to save to"};
-    for (std::size_t i = 0; i < 2 && i < n; ++i) {
-        if (r.slot(i).kept_characters() == 0) {
-            f.add(r.slot(i).line, Severity::Warning, "setting %zu, %s, is empty", i + 1, PATHS[i]);
+    // A fifth line the editor gives is a space, which the line count's finding tells of.
+    for (std::size_t i = 0; i < n && i < DEFAULTS_SETTING_COUNT; ++i) {
+        find_in_setting(r.slot(i), i + 1, DEFAULTS_SETTINGS[i], utf8, f);
+    }
+}
+
+// Long lines and cuts in the list's slots [from, to).
+void find_in_lines(const ListReading& r, std::size_t from, std::size_t to, bool utf8, Findings& f) {
+    for (std::size_t i = from; i < to;) {
+        std::size_t end = i;
+        while (end < to && r.slot(end).line == r.slot(i).line) {
+            ++end;
         }
-    }
-    const auto value = [&](std::size_t i) {
-        return quote(r.slot(i).text.data(), r.slot(i).kept_characters(), utf8);
-    };
-    if (n > 2 && r.slot(2).kept_characters() > 4) {
-        f.add(r.slot(2).line, Severity::Warning,
-              "setting 3, the name %s, is longer than four characters", value(2).c_str());
-    }
-    if (n > 3 && !text_is(r.slot(3), "XJB") && !text_is(r.slot(3), "JBK")) {
-        f.add(r.slot(3).line, Severity::Warning, "setting 4, %s, is neither XJB nor JBK",
-              value(3).c_str());
-    }
-    if (n > 4) {
-        const PieceRecord& p = r.slot(4);
-        if (!text_is(p, "/v360") && !text_is(p, "/v720") && !text_is(p, "/v1200") &&
-            !text_is(p, "/v1440")) {
-            f.add(p.line, Severity::Warning,
-                  "setting 5, %s, is none of /v360, /v720, /v1200, /v1440", value(4).c_str());
+        find_long_line(r, i, end, f);
+        for (std::size_t k = i; k < end; ++k) {
+            find_cut(r.slot(k), utf8, f);
         }
+        i = end;
     }
 }
 
 } // namespace
 
 FileKind kind_of_name(const char* name) {
-    for (const FileKind kind : {KIND_DEFAULT, KIND_EXCLUDE, KIND_INCLUDE}) {
+    for (const FileKind kind : FILE_KINDS) {
         if (matches_pattern(kind_pattern(kind), name)) {
             return kind;
         }
@@ -360,24 +466,18 @@ FileKind kind_of_name(const char* name) {
 }
 
 void find_in_reading(const ListReading& reading, FileKind kind, bool utf8, Findings& findings) {
-    const std::size_t n = reading.list_length();
-    for (std::size_t i = 0; i < n;) {
-        std::size_t end = i;
-        while (end < n && reading.slot(end).line == reading.slot(i).line) {
-            ++end;
-        }
-        find_long_line(reading, i, end, findings);
-        for (std::size_t k = i; k < end; ++k) {
-            find_cut(reading.slot(k), utf8, findings);
-        }
-        i = end;
+    const EditorList list = editor_list(reading, kind);
+    find_in_lines(reading, 0, list.loaded, utf8, findings);
+    if (list.fifth_given) {
+        find_given_fifth(reading, list, utf8, findings);
+        find_in_lines(reading, list.loaded + 1, list.end, utf8, findings);
     }
-    find_list_end(reading, n, utf8, findings);
+    find_list_end(reading, list.end, utf8, findings);
     find_unloaded(reading, findings);
     find_text_end(reading, findings);
-    find_line_ends(reading, n, findings);
+    find_line_ends(reading, list, findings);
     if (kind == KIND_DEFAULT) {
-        find_in_defaults(reading, n, utf8, findings);
+        find_in_defaults(reading, list.loaded, utf8, findings);
     }
     findings.sort_by_line();
 }

@@ -109,10 +109,16 @@ std::size_t list_length(const LineTable& table) {
     return n;
 }
 
-void write_list_file(LineTable& table, DosTextWriter& out) {
+void write_list_file(const LineTable& table, DosTextWriter& out) {
     const std::size_t n = list_length(table);
     for (std::size_t i = 0; i < n; ++i) {
-        ensure_line_end(table[i]);
-        out.put_text(table[i].data());
+        const LineSlot& slot = table[i];
+        out.put_text(slot.data());
+        // A line cut at its comment was loaded without its LF: the encoding ends it, so the
+        // table keeps what was loaded and typed.
+        const std::size_t length = strnlen(slot.data(), slot.size() - 1);
+        if (slot[length - 1] != '\n') {
+            out.put_text("\n");
+        }
     }
 }

@@ -34,5 +34,6 @@ std::size_t list_length(const LineTable& table);
 // The most bytes a list can take on disk: every character of every slot an LF, written as CR LF.
 inline constexpr std::size_t LIST_TEXT_MAX = LINE_TABLE_SIZE * (LINE_SLOT_SIZE - 1) * 2;
 
-// Writes the list, each line with its line end, through the text-mode writer.
-void write_list_file(LineTable& table, DosTextWriter& out);
+// Writes the list through the text-mode writer, each line ended by an LF (CR LF on disk) whether
+// or not its slot holds one; the table itself is left as it is.
+void write_list_file(const LineTable& table, DosTextWriter& out);

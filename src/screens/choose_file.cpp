@@ -1,12 +1,13 @@
 #include "screens/choose_file.hpp"
 
 #include "files/dir_search.hpp"
+#include "files/name_order.hpp"
 #include "pc/keyboard.hpp"
-#include "screens/edit_list_file.hpp"
 #include "screens/name_room.hpp"
 #include "state/number_rule.hpp"
 #include "text/name_text.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -29,43 +30,73 @@ constexpr int LIST_LAST_ROW = 19;
 constexpr int LIST_FIRST_NAME_COLUMN = 10;
 constexpr int LIST_COLUMN_STEP = 17;
 constexpr int LIST_NUMBER_OFFSET = 3;
-// An 8.3 name's width in cells; a longer name is cut to fit its column and marked with a '»'.
-constexpr std::size_t LIST_NAME_WIDTH = 12;
+constexpr int LIST_COLUMNS = 4;
+// A name takes the cells up to the blank before the next column's number, the last column's up
+// to the row's end; a longer name keeps its start and its end around a '»'.
+constexpr std::size_t LIST_NAME_WIDTH = LIST_COLUMN_STEP - LIST_NUMBER_OFFSET - 1;
+constexpr int LAST_LIST_NAME_COLUMN =
+    LIST_FIRST_NAME_COLUMN + (LIST_COLUMNS - 1) * LIST_COLUMN_STEP;
+constexpr std::size_t LAST_LIST_NAME_WIDTH = SCREEN_COLUMNS - LAST_LIST_NAME_COLUMN + 1;
 constexpr int CHOICE_COLUMN = 20;
 constexpr int CHOICE_ROW = 23;
 // A long name ends at the row's end rather than wrapping onto the hint below.
 constexpr std::size_t CHOICE_NAME_WIDTH = name_room(CHOICE_COLUMN, CHOICE_TEXT);
 
-void search_directory(EditState& state) {
-    DirSearch search(".", state.pattern.data());
-    while (state.names_found < static_cast<int>(NAME_TABLE_SIZE)) {
-        const char* name = search.next();
-        if (name == nullptr) {
-            break;
-        }
-        add_found_name(state, name);
-    }
+void copy_name(NameEntry& entry, const char* name) {
+    std::strncpy(entry.data(), name, entry.size() - 1);
+    entry.back() = '\0';
 }
 
-void draw_listing(Screen& screen, EditState& state) {
+bool entry_before(const NameEntry& a, const NameEntry& b) {
+    return name_before(a.data(), b.data());
+}
+
+// The full table's entry that sorts last.
+std::size_t last_in_order(const NameTable& table) {
+    return static_cast<std::size_t>(std::max_element(table.begin(), table.end(), entry_before) -
+                                    table.begin());
+}
+
+// The first sixty matches in name order, however many there are and in whatever order the
+// directory gives them: once the table is full, a match that sorts before the last kept name
+// takes its place.
+void search_directory(EditState& state) {
+    DirSearch search(".", state.pattern.data());
+    std::size_t last = 0;
+    while (const char* name = search.next()) {
+        if (state.names_found < static_cast<int>(NAME_TABLE_SIZE)) {
+            add_found_name(state, name);
+            if (state.names_found == static_cast<int>(NAME_TABLE_SIZE)) {
+                last = last_in_order(state.name_table);
+            }
+        } else if (name_before(name, state.name_table[last].data())) {
+            copy_name(state.name_table[last], name);
+            last = last_in_order(state.name_table);
+        }
+    }
+    std::sort(state.name_table.begin(), state.name_table.begin() + state.names_found, entry_before);
+}
+
+void draw_listing(Screen& screen, const EditState& state) {
     screen_set_attr(screen, ATTR_NORMAL);
     screen_clear(screen);
     int row = LIST_FIRST_ROW;
     int name_column = LIST_FIRST_NAME_COLUMN;
-    for (std::size_t i = 0; i < NAME_TABLE_SIZE && state.name_table[i][0] != '\0'; ++i) {
+    for (int number = 0; number <= state.last_number; ++number) {
         screen_goto(screen, name_column - LIST_NUMBER_OFFSET, row);
         screen_set_attr(screen, ATTR_ALERT);
-        screen_print(screen, "%d", state.last_number);
+        screen_print(screen, "%d", number);
         screen_set_attr(screen, ATTR_NORMAL);
         screen_goto(screen, name_column, row);
-        screen_put_glyphs(screen, name_cells(state.name_table[i].data(), LIST_NAME_WIDTH).glyphs());
-        ++state.last_number;
+        const NameEntry& name = state.name_table[static_cast<std::size_t>(number)];
+        const std::size_t width =
+            name_column == LAST_LIST_NAME_COLUMN ? LAST_LIST_NAME_WIDTH : LIST_NAME_WIDTH;
+        screen_put_glyphs(screen, name_cells_keeping_ends(name.data(), width).glyphs());
         if (++row > LIST_LAST_ROW) {
             row = LIST_FIRST_ROW;
             name_column += LIST_COLUMN_STEP;
         }
     }
-    --state.last_number;
 }
 
 // Shows the refusal and waits for a key; Escape there ends the program.
@@ -122,13 +153,11 @@ void add_found_name(EditState& state, const char* name) {
     if (state.names_found < 0 || state.names_found >= static_cast<int>(NAME_TABLE_SIZE)) {
         return;
     }
-    NameEntry& entry = state.name_table[static_cast<std::size_t>(state.names_found)];
-    std::strncpy(entry.data(), name, entry.size() - 1);
-    entry.back() = '\0';
+    copy_name(state.name_table[static_cast<std::size_t>(state.names_found)], name);
     ++state.names_found;
 }
 
-void choose_file(Console& con, EditState& state) {
+const NameEntry* choose_file(Console& con, EditState& state) {
     Screen& screen = con.screen;
     search_directory(state);
     if (state.names_found == 0) {
@@ -139,11 +168,13 @@ void choose_file(Console& con, EditState& state) {
         screen_print(screen, NO_FILES_TEXT, kind_display_name(state.kind));
         screen_set_attr(screen, ATTR_NORMAL);
         key_get(con);
-        return;
+        return nullptr;
     }
+    // Every found name is listed, numbered from 0.
+    state.last_number = static_cast<std::int16_t>(state.names_found - 1);
     draw_listing(screen, state);
     if (!read_choice(con, state)) {
-        return;
+        return nullptr;
     }
     screen_cursor(screen, CURSOR_HIDDEN);
     screen_goto(screen, CHOICE_COLUMN, CHOICE_ROW);
@@ -153,7 +184,7 @@ void choose_file(Console& con, EditState& state) {
     screen_print(screen, CONTINUE_TEXT);
     screen_set_attr(screen, ATTR_NORMAL);
     if (key_get(con) == PCKEY_ESCAPE) {
-        return;
+        return nullptr;
     }
-    edit_list_file(con, state);
+    return &state.name_table[static_cast<std::size_t>(state.chosen_number)];
 }

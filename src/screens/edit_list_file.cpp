@@ -5,6 +5,7 @@
 #include "screens/load_list_file.hpp"
 #include "screens/name_room.hpp"
 #include "screens/save_prompt.hpp"
+#include "state/defaults_settings.hpp"
 #include "state/number_rule.hpp"
 #include "text/name_text.hpp"
 
@@ -26,20 +27,16 @@ constexpr const char* OLD_LINE_TEXT = "Old Line: %s";
 constexpr const char* NEW_LINE_TEXT = "New Line: ";
 constexpr const char* BLANK_57 = "                                                         ";
 
-struct LegendLine {
+// Where the legend puts each setting's text (state/defaults_settings.hpp), and below the last
+// the values it allows.
+struct LegendSpot {
     int column;
     int row;
-    const char* text;
 };
-
-constexpr LegendLine DEFAULTS_LEGEND[] = {
-    {10, 21, "#1 = Get From Path"},    {10, 22, "#2 = Save To Path"},
-    {10, 23, "#3 = 4 char. Max Name"}, {50, 21, "#4 = XJB or JBK Ex/Include"},
-    {50, 22, "#5 = Vol. Size Files"},  {50, 23, "(/v360, /v720, /v1200, /v1440)"},
+constexpr LegendSpot LEGEND_SPOTS[DEFAULTS_SETTING_COUNT] = {
+    {10, 21}, {10, 22}, {10, 23}, {50, 21}, {50, 22},
 };
-
-// A defaults file always has its five settings; a list of four gets the volume-size line.
-constexpr std::size_t DEFAULTS_LINES = 5;
+constexpr LegendSpot LEGEND_VALUES_SPOT = {50, 23};
 
 constexpr int LIST_FIRST_ROW = 3;
 constexpr int LIST_COLUMN = 10;
@@ -60,7 +57,24 @@ void draw_line(Screen& screen, int row, int number, const char* text) {
     screen_print(screen, LINE_TEXT, text);
 }
 
-void draw_edit_screen(Screen& screen, EditState& state) {
+// The defaults file's legend: each setting's text, then the last setting's values in brackets.
+void draw_legend(Screen& screen) {
+    screen_set_attr(screen, ATTR_HIGHLIGHT);
+    for (std::size_t i = 0; i < DEFAULTS_SETTING_COUNT; ++i) {
+        screen_goto(screen, LEGEND_SPOTS[i].column, LEGEND_SPOTS[i].row);
+        screen_print(screen, DEFAULTS_SETTINGS[i].legend);
+    }
+    screen_goto(screen, LEGEND_VALUES_SPOT.column, LEGEND_VALUES_SPOT.row);
+    const char* before = "(";
+    for (const char* value : DEFAULTS_SETTINGS.back().allowed) {
+        screen_print(screen, "%s%s", before, value);
+        before = ", ";
+    }
+    screen_print(screen, ")");
+    screen_set_attr(screen, ATTR_NORMAL);
+}
+
+void draw_edit_screen(Screen& screen, const EditState& state) {
     const bool defaults = state.kind == KIND_DEFAULT;
     screen_clear(screen);
     screen_goto(screen, HEADER_COLUMN, 1);
@@ -69,30 +83,29 @@ void draw_edit_screen(Screen& screen, EditState& state) {
     screen_set_attr(screen, ATTR_NORMAL);
 
     int row = LIST_FIRST_ROW;
-    const std::size_t listed = list_length(state.line_table);
-    std::size_t drawn = 0;
-    for (; drawn < listed; ++drawn) {
-        draw_line(screen, row++, static_cast<int>(drawn + 1), state.line_table[drawn].data());
+    for (int n = 1; n <= state.line_count; ++n) {
+        draw_line(screen, row++, n, state.line_table[static_cast<std::size_t>(n - 1)].data());
     }
-    if (defaults && drawn == DEFAULTS_LINES - 1) {
-        LineSlot& fifth = state.line_table[drawn];
-        std::strcpy(fifth.data(), " ");
-        draw_line(screen, row, static_cast<int>(DEFAULTS_LINES), fifth.data());
-        ++drawn;
-    }
-    state.line_count = static_cast<std::int16_t>(drawn);
 
     if (!defaults) {
         screen_goto(screen, PROMPT_COLUMN, HINT_ROW);
         screen_print(screen, ADD_HINT_TEXT, state.line_count + 1);
         return;
     }
-    screen_set_attr(screen, ATTR_HIGHLIGHT);
-    for (const LegendLine& legend : DEFAULTS_LEGEND) {
-        screen_goto(screen, legend.column, legend.row);
-        screen_print(screen, legend.text);
+    draw_legend(screen);
+}
+
+// The lines the first screen shows, right after loading: the list, and for a defaults file of
+// four lines a fifth, its slot given a single space, which a save then writes. The lines a
+// comment-only fifth line hid join the list from the next screen on, as the list is counted anew
+// after each command.
+std::int16_t first_screen_lines(EditState& state) {
+    std::size_t lines = list_length(state.line_table);
+    if (gets_fifth_line(state.kind, lines)) {
+        std::strcpy(state.line_table[lines].data(), DEFAULTS_FIFTH_LINE_FILL);
+        ++lines;
     }
-    screen_set_attr(screen, ATTR_NORMAL);
+    return static_cast<std::int16_t>(lines);
 }
 
 // Asks for a new line's text at the prompt row; the input may be empty. Escape leaves it empty,
@@ -181,6 +194,7 @@ void edit_list_file(Console& con, EditState& state) {
     if (!load_list_file(con, state, name)) {
         return;
     }
+    state.line_count = first_screen_lines(state);
     bool changed = false;
     for (;;) {
         draw_edit_screen(screen, state);
@@ -199,6 +213,9 @@ void edit_list_file(Console& con, EditState& state) {
         } else {
             changed |= replace_line(con, state, n);
         }
+        // What the next screen shows: an added line, and with it any lines a comment-only
+        // line hid until then.
+        state.line_count = static_cast<std::int16_t>(list_length(state.line_table));
     }
     if (changed) {
         save_prompt(con, state);

@@ -3,6 +3,7 @@
 #include "pc/draw_double_box.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/choose_file.hpp"
+#include "screens/edit_list_file.hpp"
 
 #include <cstring>
 
@@ -82,15 +83,22 @@ const MenuItem& read_menu_choice(Console& con) {
     }
 }
 
+// The title screen and the menu: the kind chosen, or KIND_NONE to return to the backup program.
+FileKind menu_choice(Console& con) {
+    draw_title_screen(con.screen);
+    return read_menu_choice(con).kind;
+}
+
 } // namespace
 
 int main_menu(Console& con, EditState& state) {
-    draw_title_screen(con.screen);
-    const MenuItem& item = read_menu_choice(con);
-    if (item.kind != KIND_NONE) {
-        state.kind = item.kind;
-        std::strncpy(state.pattern.data(), kind_pattern(item.kind), state.pattern.size() - 1);
-        choose_file(con, state);
+    const FileKind kind = menu_choice(con);
+    if (kind != KIND_NONE) {
+        state.kind = kind;
+        std::strncpy(state.pattern.data(), kind_pattern(kind), state.pattern.size() - 1);
+        if (choose_file(con, state) != nullptr) {
+            edit_list_file(con, state);
+        }
     }
     screen_final_clear(con.screen);
     return 0;

@@ -3,6 +3,7 @@
 #include "pc/console.hpp"
 #include "state/edit_state.hpp"
 
-// The program's entry routine: title screen, menu, one pass through the chooser. Returns the
+// The program's entry routine, and the run read top down: the menu gives the kind, the chooser
+// the chosen file, the editor edits it (and asks about saving after a change). Returns the
 // program's exit code, 0.
 int main_menu(Console& con, EditState& state);

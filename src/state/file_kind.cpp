@@ -1,28 +1,19 @@
 #include "state/file_kind.hpp"
 
+#include <cstddef>
+
 namespace {
 
-struct KindInfo {
-    const char* pattern;
-    const char* display_name;
-};
-
-constexpr KindInfo KINDS[] = {
-    {"", ""},
-    {"*.DFT", "Default"},
-    {"*.XJB", "Exclude"},
-    {"*.JBK", "Include"},
-};
-
-const KindInfo& info(FileKind kind) {
-    return (kind >= KIND_DEFAULT && kind <= KIND_INCLUDE) ? KINDS[kind] : KINDS[0];
-}
+constexpr auto PATTERNS = [] {
+    std::array<const char*, FILE_KINDS.size()> patterns{};
+    for (std::size_t i = 0; i < FILE_KINDS.size(); ++i) {
+        patterns[i] = kind_pattern(FILE_KINDS[i]);
+    }
+    return patterns;
+}();
 
 } // namespace
 
-const char* kind_pattern(FileKind kind) {
-    return info(kind).pattern;
-}
-const char* kind_display_name(FileKind kind) {
-    return info(kind).display_name;
+std::span<const char* const> kind_patterns() {
+    return PATTERNS;
 }

@@ -70,6 +70,22 @@ NameCells name_cells(const char* name, std::size_t width) {
     return shown;
 }
 
+NameCells name_cells_keeping_ends(const char* name, std::size_t width) {
+    NameCells shown = name_cells(name, NAME_ENTRY_SIZE);
+    if (width == 0) {
+        width = 1;
+    }
+    if (shown.count_ <= width) {
+        return shown;
+    }
+    const std::size_t end = (width - 1) / 2;
+    const std::size_t start = width - 1 - end;
+    shown.cells_[start] = NAME_CUT_MARK;
+    std::memmove(&shown.cells_[start + 1], &shown.cells_[shown.count_ - end], end);
+    shown.count_ = width;
+    return shown;
+}
+
 bool name_from_typed(const char* typed, NameEntry& out) {
     std::mbstate_t state{};
     std::size_t used = 0;

@@ -26,6 +26,7 @@ class NameCells {
 
   private:
     friend NameCells name_cells(const char* name, std::size_t width);
+    friend NameCells name_cells_keeping_ends(const char* name, std::size_t width);
     // A character is at least one byte, so a name never has more cells than its entry bytes.
     std::array<std::uint8_t, NAME_ENTRY_SIZE> cells_{};
     std::size_t count_ = 0;
@@ -34,6 +35,11 @@ class NameCells {
 // The name's glyphs, read in the current locale (LC_CTYPE), in at most width cells (width at
 // least 1): a longer name keeps width - 1 of them and ends with NAME_CUT_MARK.
 NameCells name_cells(const char* name, std::size_t width);
+
+// As name_cells, but a longer name keeps its start and its end around the NAME_CUT_MARK (the end
+// one cell shorter when width - 1 is odd), so names that differ only near their end, such as in
+// a letter before the extension, stay apart.
+NameCells name_cells_keeping_ends(const char* name, std::size_t width);
 
 // A name typed on the PC keyboard (CP437 bytes) in the locale's character set, into out. False
 // when a character has no form in that set; out then holds nothing of use.

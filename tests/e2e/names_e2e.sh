@@ -52,8 +52,8 @@ e2e_wait_for 'Return to ZIB'
 e2e_keys 2
 e2e_check "chooser shown" e2e_wait_for 'Please Choose One:'
 e2e_check "café.XJB with its own letter" e2e_screen_has "  $CAFE"
-e2e_check "control bytes as glyphs, cut at 12" e2e_screen_has '  ctl♪◙◘←[2J.»'
-e2e_check "200 characters cut at 12" e2e_screen_has '  NNNNNNNNNNN»'
+e2e_check "control bytes as glyphs, start and end kept in 13" e2e_screen_has '  ctl♪◙◘»2J.XJB'
+e2e_check "200 characters, start and end kept in 13" e2e_screen_has '  NNNNNN»NN.XJB'
 e2e_check "rows 1 to 4 blank" blank_rows 1 4
 e2e_check "rows 8 to 21 blank" blank_rows 8 21
 e2e_expect "the prompt row" "                   Please Choose One:" "$(e2e_row 22 | sed 's/ *$//')"

@@ -56,13 +56,14 @@ expect_file "saved with CR LF, comments gone" TWO.XJB '*.TMP\r\nNEW.LINE\r\n*.$$
 expect_file "the other file untouched" ONE.XJB 'C:\\DATA\\*.TMP ; scratch\r\nC:\\DATA\\*.BAK\r\n'
 e2e_expect "no temporary file left" "ONE.XJB TWO.XJB" "$(cd "$E2E_WORK" && echo *)"
 
-# A long name: cut with a mark in the listing, whole everywhere else, opened by its real name.
+# A long name: its start and end around a mark in the listing, whole everywhere else, opened by
+# its real name.
 LONG=a-very-long-settings-name.jbk
 printf 'C:\\DOCS\\*.TXT\r\n' >"$E2E_WORK/$LONG"
 e2e_run "$ZIB"
 e2e_wait_for 'Return to ZIB'
 e2e_keys 3
-e2e_check "long name cut with a mark" e2e_wait_for '0  a-very-long»'
+e2e_check "long name cut with a mark" e2e_wait_for '0  a-very»me.jbk'
 e2e_type 0
 e2e_check "confirmation shows it whole" e2e_wait_for "Your Choice was: $LONG"
 e2e_keys Enter

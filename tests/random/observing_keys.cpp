@@ -25,7 +25,8 @@ std::uint8_t ObservingKeys::read_key(Screen& screen) {
     // Not by the header: a typed line full of Ctrl-J can scroll it away.
     if (sights_.editor && text_at(screen, 25, 20, 22) == "Replace Which Line #: ") {
         // Drawn are the first line_count slots. A defaults file whose fifth line was a comment
-        // can hold more: its first screen fills the fifth slot, and the next one shows them all.
+        // can hold more: the editor fills the fifth slot for its first screen, and the next one
+        // shows them all.
         std::vector<std::string> list;
         for (int i = 0; i < state_.line_count; ++i) {
             const LineSlot& slot = state_.line_table[static_cast<std::size_t>(i)];
