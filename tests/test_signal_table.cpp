@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <poll.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +32,7 @@ DefaultAction default_action_of(int sig) {
         sigemptyset(&set);
         sigaddset(&set, sig);
         sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        raise(sig);
+        kill(getpid(), sig); // raise refuses the C library's own signals, which anyone may send
         _exit(0);
     }
     if (child < 0) {
@@ -65,11 +68,6 @@ bool in_table(int sig) {
 TEST(SignalTable, EverySignalThatWouldEndTheProgramHasATreatmentThatGivesTheTerminalBack) {
     for (int sig = 1; sig <= SIGRTMAX; ++sig) {
         SCOPED_TRACE(sig);
-        if (sig > SIGSYS && sig < SIGRTMIN) {
-            // The C library keeps these for its threads: no program can handle them.
-            EXPECT_EQ(signal_kind(sig), SignalKind::Default);
-            continue;
-        }
         const DefaultAction action = default_action_of(sig);
         ASSERT_NE(action, DefaultAction::Uncertain);
         const SignalKind kind = signal_kind(sig);
@@ -83,7 +81,8 @@ TEST(SignalTable, EverySignalThatWouldEndTheProgramHasATreatmentThatGivesTheTerm
             // A stop, or nothing: the program goes on, and the terminal is still its own.
             EXPECT_TRUE(kind == SignalKind::Default || kind == SignalKind::Resume);
         }
-        if (sig >= SIGRTMIN) {
+        if (sig >= FIRST_REAL_TIME_SIGNAL) {
+            // The C library's own real-time signals too: anyone may send them.
             EXPECT_FALSE(in_table(sig)) << "a real-time signal number is not a constant";
             EXPECT_EQ(kind, SignalKind::End);
         }
@@ -112,6 +111,8 @@ TEST(SignalTable, EachSignalHasTheTreatmentOfItsKind) {
         {SIGPIPE, SignalKind::End},
         {SIGRTMIN, SignalKind::End},
         {SIGRTMAX, SignalKind::End},
+        {FIRST_REAL_TIME_SIGNAL, SignalKind::End},
+        {FIRST_REAL_TIME_SIGNAL + 1, SignalKind::End},
         // Faults: restore, then die of the same signal.
         {SIGSEGV, SignalKind::Fault},
         {SIGBUS, SignalKind::Fault},
@@ -165,7 +166,7 @@ int status_after_install_and_remove(int sig, bool remove) {
                 _exit(after.sa_handler == before.sa_handler ? OWN_HANDLER_BACK : 0);
             }
         }
-        raise(sig);
+        kill(getpid(), sig);
         _exit(terminal_signal_pending() == sig ? 42 : 0);
     }
     int status = 0;
@@ -200,6 +201,76 @@ TEST(TerminalSignals, ASignalTheProgramWasStartedWithIgnoredStaysIgnored) {
         struct sigaction after {};
         sigaction(SIGHUP, nullptr, &after);
         _exit(during.sa_handler == SIG_IGN && after.sa_handler == SIG_IGN ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+namespace {
+
+// The kernel's own record of the process's signals: which have a handler, which are ignored.
+std::string caught_and_ignored() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::string masks;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0 || line.rfind("SigIgn:", 0) == 0) {
+            masks += line + "\n";
+        }
+    }
+    return masks;
+}
+
+bool caught_now(int sig) {
+    const std::string masks = caught_and_ignored();
+    const auto at = masks.find("SigCgt:\t");
+    const unsigned long long bits = std::stoull(masks.substr(at + 8, 16), nullptr, 16);
+    return ((bits >> (sig - 1)) & 1U) != 0;
+}
+
+} // namespace
+
+TEST(TerminalSignals, GivingTheHandlersBackLeavesEverySignalAsItWasTheLibrarysOwnToo) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string before = caught_and_ignored();
+        terminal_signals_install(nullptr);
+        const bool library_signals_caught =
+            caught_now(FIRST_REAL_TIME_SIGNAL) && caught_now(FIRST_REAL_TIME_SIGNAL + 1);
+        terminal_signals_remove();
+        const bool as_before = caught_and_ignored() == before;
+        _exit((library_signals_caught ? 0 : 1) | (as_before ? 0 : 2));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the C library's own signals not handled";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a handler of ours left in place";
+}
+
+TEST(TerminalSignals, ARequestToEndOrAContinueWakesAReaderAsleepInPoll) {
+    const pid_t child = fork();
+    if (child == 0) {
+        int failures = 0;
+        terminal_signals_install(nullptr);
+        const int wake = terminal_signal_wake_fd();
+        const auto readable = [wake] {
+            pollfd fd{wake, POLLIN, 0};
+            return poll(&fd, 1, 0) == 1;
+        };
+        failures += wake < 0 || readable() ? 1 : 0;
+        for (const int sig : {SIGTERM, FIRST_REAL_TIME_SIGNAL, SIGRTMAX, SIGCONT}) {
+            kill(getpid(), sig);
+            failures += readable() ? 0 : 1;
+            char drained[16];
+            while (read(wake, drained, sizeof drained) > 0) {
+            }
+            failures += readable() ? 1 : 0;
+        }
+        terminal_signals_remove();
+        failures += terminal_signal_wake_fd() == -1 ? 0 : 1;
+        _exit(failures);
     }
     int status = 0;
     waitpid(child, &status, 0);

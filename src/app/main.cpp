@@ -1,9 +1,11 @@
 // zibedit: a full-screen editor for the settings files of the ZIB backup program.
 
 #include "app/command_line.hpp"
+#include "files/pending_temp.hpp"
 #include "screens/edit_named_file.hpp"
 #include "screens/main_menu.hpp"
 #include "term/curses_terminal.hpp"
+#include "term/terminal_signals.hpp"
 
 #include <cstddef>
 #include <cstdio>
@@ -22,6 +24,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
         return 1;
     }
+    // A fault in the middle of a save takes its temporary file away with it.
+    terminal_signals_on_fault(&remove_pending_temp);
     CursesTerminal terminal;
     if (!terminal.start()) {
         std::fprintf(stderr, "zibedit: %s\n", terminal.error());

@@ -4,6 +4,7 @@
 #include "files/file_stamp_of.hpp"
 #include "files/in_place_save.hpp"
 #include "files/list_file.hpp"
+#include "files/pending_temp.hpp"
 #include "files/write_all.hpp"
 #include "files/xattr_copy.hpp"
 
@@ -158,10 +159,12 @@ SaveResult save_by_rename(const char* target, const struct stat* old, const char
         in_place = old != nullptr && (error == EACCES || error == EPERM);
         return failed(SaveStep::Create, error);
     }
+    note_pending_temp(temp);
     const SaveCalls& calls = save_calls();
     if (old != nullptr && !give_what_it_was(fd, target, *old)) {
         close(fd);
         unlink(temp);
+        forget_pending_temp();
         in_place = true;
         return failed(SaveStep::Create, EPERM);
     }
@@ -180,6 +183,9 @@ SaveResult save_by_rename(const char* target, const struct stat* old, const char
     }
     if (!result.ok()) {
         unlink(temp);
+    }
+    forget_pending_temp();
+    if (!result.ok()) {
         return result;
     }
     sync_directory_of(target);

@@ -1,6 +1,8 @@
 #include "term/curses_render.hpp"
 
+#include "term/capability_format.hpp"
 #include "term/curses_keys.hpp"
+#include "term/fault_restore.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -110,7 +112,12 @@ void CursesRenderer::start(bool utf8) {
     if (has_colors() && start_color() == OK) {
         colours_ = colour_mode_for(COLORS, COLOR_PAIRS);
     }
+    // A description (a user's own, compiled with tic -x) may give Ss a string parameter: given
+    // the number a shape is, tiparm would read memory at it. Such an Ss is treated as absent.
     set_shape_ = terminal_string("Ss");
+    if (set_shape_ != nullptr && !takes_numbers_only(set_shape_)) {
+        set_shape_ = nullptr;
+    }
     // Worked out now, into a buffer of its own: the reset is part of the restore after a fault.
     reset_shape_.fill('\0');
     const char* reset = nullptr;
@@ -123,6 +130,7 @@ void CursesRenderer::start(bool utf8) {
     if (reset != nullptr && std::strlen(reset) < reset_shape_.size()) {
         std::strcpy(reset_shape_.data(), reset);
     }
+    fault_restore_set(RestorePart::CursorShape, reset_shape_.data(), false);
 }
 
 // A pair is made the first time a cell needs it: a screen uses a handful, and making all of
@@ -255,6 +263,7 @@ void CursesRenderer::render(Screen& model) {
         std::fflush(stdout);
         shape_shown_ = true;
         shape_set_ = true;
+        fault_restore_arm(RestorePart::CursorShape, true);
     }
     for (; model.pending_bells > 0; --model.pending_bells) {
         beep();

@@ -25,8 +25,8 @@ class CursesRenderer {
     // someone else's meanwhile (the program was stopped).
     void forget_terminal();
 
-    // Gives the terminal its own cursor shape back, if it was changed; part of the restore, so
-    // kept to what a crash handler may still hope to do.
+    // Gives the terminal its own cursor shape back, if it was changed; part of the restore. A
+    // fault writes the same bytes, handed to fault_restore at start.
     void reset_cursor_shape();
 
   private:

@@ -4,6 +4,7 @@
 #include "input/pc_key_codes.hpp"
 #include "term/curses_keys.hpp"
 #include "term/curses_render.hpp"
+#include "term/fault_restore.hpp"
 #include "term/key_log.hpp"
 #include "term/terminal_signals.hpp"
 #include "text/escape_name.hpp"
@@ -12,13 +13,16 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 #include <langinfo.h>
 #include <poll.h>
 #include <span>
+#include <unistd.h>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -41,6 +45,35 @@ void send_capability(const char* value) {
         tputs(value, 1, put_terminal_byte);
         std::fflush(stdout);
     }
+}
+
+// The bytes of capabilities as tputs sends them, their padding worked out, gathered for the
+// restore after a fault, which can only write bytes. tputs takes a function without a context.
+std::array<char, 128> gathered;
+std::size_t gathered_length = 0;
+bool gathered_whole = true;
+
+int gather_byte(int c) {
+    if (gathered_length + 1 < gathered.size()) {
+        gathered[gathered_length++] = static_cast<char>(c);
+    } else {
+        gathered_whole = false;
+    }
+    return c;
+}
+
+// The restore part made of these capabilities (each one the terminal lacks left out); a part
+// that does not fit is left out whole, since half a sequence would be worse than none.
+void set_restore_part(RestorePart part, std::initializer_list<const char*> names, bool armed) {
+    gathered_length = 0;
+    gathered_whole = true;
+    for (const char* name : names) {
+        if (const char* value = terminal_string(name)) {
+            tputs(value, 1, gather_byte);
+        }
+    }
+    gathered[gathered_length] = '\0';
+    fault_restore_set(part, gathered_whole ? gathered.data() : nullptr, armed);
 }
 
 } // namespace
@@ -70,19 +103,7 @@ struct CursesTerminal::Session {
     void resumed(Screen& model);
     bool input_gone() const;
     void restore();
-
-    // The session whose terminal a crash must give back.
-    static Session* crashing;
-    static void restore_crashed();
 };
-
-CursesTerminal::Session* CursesTerminal::Session::crashing = nullptr;
-
-void CursesTerminal::Session::restore_crashed() {
-    if (crashing != nullptr) {
-        crashing->restore();
-    }
-}
 
 // Done once the first screen is out: keys typed before wait unread and are decoded all the same.
 // ncurses' own key translation stays off (no keypad()): the decoder reads every byte, with the
@@ -91,6 +112,7 @@ void CursesTerminal::Session::ready_keys() {
     keys_ready = true;
     send_capability(keypad_on);
     keypad_sent = keypad_on != nullptr;
+    fault_restore_arm(RestorePart::Keypad, keypad_sent);
 }
 
 // Every key sequence starts with an Escape, so the terminal's own are learned when the first one
@@ -164,14 +186,14 @@ bool CursesTerminal::Session::input_gone() const {
     return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The one way back to the user's terminal, for every way out: idempotent, and kept to what a
-// crash handler may still hope to do.
+// The way back to the user's terminal for every way out but a fault (fault_restore): idempotent.
+// A fault in the middle of it still has the fault's restore, ended only once the terminal is
+// back.
 void CursesTerminal::Session::restore() {
     if (!active) {
         return;
     }
     active = false;
-    crashing = nullptr;
     renderer.reset_cursor_shape();
     if (keypad_sent) {
         send_capability(keypad_off);
@@ -179,6 +201,7 @@ void CursesTerminal::Session::restore() {
     }
     curs_set(1);
     endwin();
+    fault_restore_end();
 }
 
 std::optional<CursesTerminal::Session> CursesTerminal::session_storage_;
@@ -201,8 +224,11 @@ bool CursesTerminal::start() {
     session_ = &session_storage_.emplace();
     Session& s = *session_;
     s.key_log.open_from_environment(); // while a failure can still be told on standard error
-    // Before newterm: ncurses leaves SIGINT and SIGTERM alone once they have handlers.
-    terminal_signals_install(&Session::restore_crashed);
+    // Before newterm, which sets modes of its own: from here on a fault puts back the terminal's
+    // modes as the user had them, and once the description is read, leaves the program's screen.
+    // Before newterm too since ncurses leaves SIGINT and SIGTERM alone once they have handlers.
+    fault_restore_begin(STDOUT_FILENO);
+    terminal_signals_install(&fault_restore_run);
     s.screen = newterm(nullptr, stdout, stdin);
     const char* term = std::getenv("TERM");
     // TERM comes from outside and goes into a message on standard error: any byte of it that
@@ -228,12 +254,19 @@ bool CursesTerminal::start() {
     }
     if (s.screen == nullptr) {
         terminal_signals_remove();
+        fault_restore_end();
         error_ = error_text_;
         session_storage_.reset();
         session_ = nullptr;
         return false;
     }
     set_term(s.screen);
+    // The keypad's part is armed once smkx is sent (ready_keys), the cursor shape's by the
+    // renderer once it changed the shape.
+    set_restore_part(RestorePart::Attributes, {"sgr0", "op"}, true);
+    set_restore_part(RestorePart::Keypad, {"rmkx"}, false);
+    set_restore_part(RestorePart::Cursor, {"cnorm"}, true);
+    set_restore_part(RestorePart::Screen, {"rmcup"}, true);
     if (std::getenv("ESCDELAY") == nullptr) {
         set_escdelay(ESCAPE_DELAY_MS);
     }
@@ -247,7 +280,6 @@ bool CursesTerminal::start() {
     s.keypad_on = terminal_string("smkx");
     s.keypad_off = terminal_string("rmkx");
     s.active = true;
-    Session::crashing = &s;
     return true;
 }
 

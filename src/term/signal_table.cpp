@@ -6,8 +6,9 @@ SignalKind signal_kind(int signal) {
             return row.kind;
         }
     }
-    // SIGRTMIN and SIGRTMAX are calls: the C library keeps the first few for its threads.
-    if (signal >= SIGRTMIN && signal <= SIGRTMAX) {
+    // SIGRTMAX is a call; the first real-time signals are the C library's, but end the process all
+    // the same (terminal_signals installs their handler past it).
+    if (signal >= FIRST_REAL_TIME_SIGNAL && signal <= SIGRTMAX) {
         return SignalKind::End;
     }
     return SignalKind::Default;

@@ -76,6 +76,15 @@ inline constexpr std::array SIGNAL_TABLE = {
     SignalTreatment{SIGSTOP, SignalKind::Default},
 };
 
-// The treatment of any signal number: the table's, End for a real-time signal (SIGRTMIN to
-// SIGRTMAX), Default for any other (such as those the C library keeps for itself).
+// The kernel's first real-time signal. The C library keeps the first two (32 and 33 on Linux) for
+// its threads and starts its SIGRTMIN after them, but anyone may still send them, and their
+// default action ends the process like any real-time signal's.
+#ifdef __SIGRTMIN
+inline constexpr int FIRST_REAL_TIME_SIGNAL = __SIGRTMIN;
+#else
+inline constexpr int FIRST_REAL_TIME_SIGNAL = 32;
+#endif
+
+// The treatment of any signal number: the table's, End for every real-time signal (the kernel's
+// first to SIGRTMAX, the C library's own among them), Default for any other.
 SignalKind signal_kind(int signal);

@@ -4,8 +4,14 @@
 
 #include <array>
 #include <bitset>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,16 +19,20 @@ namespace {
 // safe.
 volatile std::sig_atomic_t pending_signal = 0;
 volatile std::sig_atomic_t resumed = 0;
-// Cleared when the terminal is given back: a handler left in place of a default action then
-// takes that action itself (see terminal_signals_remove).
-volatile std::sig_atomic_t armed = 0;
+// Set by the first fault: a second one, in the middle of the restore, only ends the process.
+volatile std::sig_atomic_t fault_taken = 0;
+
+// The pipe the handlers write a byte to: [0] read by the read loop, [1] written by the handlers.
+std::array<int, 2> wake_pipe{-1, -1};
+volatile std::sig_atomic_t wake_write_fd = -1;
 
 void (*restore_on_crash)() = nullptr;
+void (*cleanup_on_fault)() = nullptr;
 
 // The handlers of the caller's own that were replaced, to be put back. A program starts with
 // every caught signal at its default (exec resets them), so there are few or none: a fixed table
-// of them, rather than a whole struct sigaction for every signal, which would touch pages of
-// memory at every start for nothing (bench/run's peak RSS figure).
+// of them, and one bit for each signal that had its default, rather than a whole struct
+// sigaction for every signal.
 struct SavedAction {
     int signal;
     struct sigaction action;
@@ -30,12 +40,52 @@ struct SavedAction {
 constexpr std::size_t SAVED_ACTIONS_MAX = 16;
 std::array<SavedAction, SAVED_ACTIONS_MAX> saved_actions{};
 std::size_t saved_count = 0;
-// The signals given a handler of ours in place of their default action.
+// The signals given a handler of ours (or ignored) in place of their default action.
 std::bitset<NSIG> replaced_default;
 
+// The C library keeps its first real-time signals (32 and 33 on Linux) for its threads: its
+// sigaction refuses them, though anyone may send them and their default action ends the process.
+// The kernel takes a handler for them all the same. A program of one thread never has the
+// C library send them, so they get the action of another request to end, copied as the kernel
+// holds it (with the return path the C library gave it), and their old action back at the end.
+// The kernel's sigaction is read and written whole, never taken apart, but for its handler,
+// which comes first where this is built.
+#if defined(__linux__) && defined(SYS_rt_sigaction) &&                                             \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) ||       \
+     defined(__riscv))
+constexpr bool KERNEL_ACTIONS = true;
+#else
+constexpr bool KERNEL_ACTIONS = false;
+#endif
+// Room for the kernel's struct sigaction of any of those systems.
+struct KernelAction {
+    alignas(16) std::array<unsigned char, 64> bytes{};
+};
+constexpr std::size_t KERNEL_SIGSET_SIZE = (NSIG - 1) / CHAR_BIT;
+constexpr int LIBRARY_SIGNALS = 2;
+std::array<KernelAction, LIBRARY_SIGNALS> library_old{};
+std::array<bool, LIBRARY_SIGNALS> library_replaced{};
+// A request to end that now has our handler, whose kernel action the library's signals copy.
+int end_model = 0;
+
+bool kernel_action(int sig, const KernelAction* action, KernelAction* old) {
+    return syscall(SYS_rt_sigaction, sig, action, old, KERNEL_SIGSET_SIZE) == 0;
+}
+
+bool kernel_action_is_ignore(const KernelAction& action) {
+    void (*handler)(int) = nullptr;
+    std::memcpy(&handler, action.bytes.data(), sizeof handler);
+    return handler == SIG_IGN;
+}
+
+bool is_library_signal(int sig) {
+    return sig >= FIRST_REAL_TIME_SIGNAL && sig < SIGRTMIN &&
+           sig - FIRST_REAL_TIME_SIGNAL < LIBRARY_SIGNALS;
+}
+
 // A stack overflow (or a small `ulimit -s`) leaves no room on the program's own stack to run the
-// fault handler: it gets one of its own. Its restore goes through ncurses and stdio, far more
-// than the C library's minimum; the size is fixed, since glibc's SIGSTKSZ is a call now.
+// fault handler: it gets one of its own. The size is fixed, since glibc's SIGSTKSZ is a call now;
+// pages of it the handler never reaches are never made resident.
 constexpr std::size_t FAULT_STACK_SIZE = std::size_t{64} * 1024;
 alignas(16) std::array<char, FAULT_STACK_SIZE> fault_stack;
 stack_t old_stack{};
@@ -51,23 +101,42 @@ void take_default_action(int sig) {
     raise(sig);
 }
 
+// Wakes a read loop asleep in poll. Full (a burst of signals nobody read yet): it is readable
+// already.
+void wake_reader() {
+    const int fd = wake_write_fd;
+    if (fd >= 0) {
+        const int saved_errno = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t wrote = write(fd, &byte, 1);
+        errno = saved_errno;
+    }
+}
+
 void on_end_request(int sig) {
-    if (armed == 0) {
-        take_default_action(sig);
-    } else if (pending_signal == 0) {
+    if (pending_signal == 0) {
         pending_signal = sig;
     }
+    wake_reader();
 }
 
 void on_resume(int /*sig*/) {
     resumed = 1; // a continue's default action has already happened
+    wake_reader();
 }
 
+// Only what is safe in a signal handler: the program is in an unknown state, perhaps in the
+// middle of the output library or the allocator. Once the restore has run (or a second fault cut
+// it short), the default action ends the process by this same signal.
 void on_fault(int sig) {
-    // Best effort: the program is in an unknown state, but a terminal left raw and hidden is
-    // worse than a second fault here, after which the default action (now in place) ends it.
-    if (armed != 0 && restore_on_crash != nullptr) {
-        restore_on_crash();
+    if (fault_taken == 0) {
+        fault_taken = 1;
+        if (cleanup_on_fault != nullptr) {
+            cleanup_on_fault();
+        }
+        if (restore_on_crash != nullptr) {
+            restore_on_crash();
+        }
     }
     take_default_action(sig);
 }
@@ -80,10 +149,32 @@ bool is_ignored(const struct sigaction& action) {
     return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
+// The C library's signal sig gets the kernel action of end_model, unless it was ignored.
+void replace_library_signal(int sig) {
+    if (!KERNEL_ACTIONS || end_model == 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(sig - FIRST_REAL_TIME_SIGNAL);
+    KernelAction action;
+    KernelAction& old = library_old[index];
+    if (!kernel_action(end_model, nullptr, &action) || !kernel_action(sig, &action, &old)) {
+        return;
+    }
+    if (kernel_action_is_ignore(old)) {
+        kernel_action(sig, &old, nullptr); // left as it was
+    } else {
+        library_replaced[index] = true;
+    }
+}
+
 // Gives sig the action, keeping what it replaces. A signal the program was started with ignored
 // (nohup, a shell's background job, a driver that ignores SIGPIPE) stays ignored, as curses
 // leaves it too: it cannot end the program, so it cannot leave the terminal broken either.
 void replace(int sig, const struct sigaction& action) {
+    if (is_library_signal(sig)) {
+        replace_library_signal(sig);
+        return;
+    }
     struct sigaction old {};
     if (sigaction(sig, &action, &old) != 0) {
         return;
@@ -92,8 +183,12 @@ void replace(int sig, const struct sigaction& action) {
         replaced_default.set(static_cast<std::size_t>(sig));
     } else if (is_ignored(old) || saved_count == saved_actions.size()) {
         sigaction(sig, &old, nullptr); // left as it was
+        return;
     } else {
         saved_actions[saved_count++] = {sig, old};
+    }
+    if (action.sa_handler == on_end_request && end_model == 0) {
+        end_model = sig;
     }
 }
 
@@ -109,8 +204,12 @@ void use_fault_stack() {
 void terminal_signals_install(void (*crash_restore)()) {
     pending_signal = 0;
     resumed = 0;
+    fault_taken = 0;
     restore_on_crash = crash_restore;
-    armed = 1;
+    end_model = 0;
+    if (pipe2(wake_pipe.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
+        wake_write_fd = wake_pipe[1];
+    }
     use_fault_stack();
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction action {};
@@ -140,18 +239,16 @@ void terminal_signals_install(void (*crash_restore)()) {
     }
 }
 
-// A handler that replaced a default action stays, disarmed, and takes that action itself:
-// putting back each of some sixty signals costs a system call apiece at every exit, for a
-// process that is about to end (bench/run's CPU time figure). An ignored signal has no handler
-// to take the default action, and a caller's own handler is put back for real.
+void terminal_signals_on_fault(void (*cleanup)()) {
+    cleanup_on_fault = cleanup;
+}
+
 void terminal_signals_remove() {
-    armed = 0;
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
     for (int sig = 1; sig < NSIG; ++sig) {
-        const auto index = static_cast<std::size_t>(sig);
-        if (replaced_default[index] && signal_kind(sig) == SignalKind::Ignore) {
-            struct sigaction fallback {};
-            fallback.sa_handler = SIG_DFL;
-            sigemptyset(&fallback.sa_mask);
+        if (replaced_default[static_cast<std::size_t>(sig)]) {
             sigaction(sig, &fallback, nullptr);
         }
     }
@@ -160,6 +257,22 @@ void terminal_signals_remove() {
         sigaction(saved_actions[i].signal, &saved_actions[i].action, nullptr);
     }
     saved_count = 0;
+    for (int index = 0; index < LIBRARY_SIGNALS; ++index) {
+        const auto i = static_cast<std::size_t>(index);
+        if (library_replaced[i]) {
+            kernel_action(FIRST_REAL_TIME_SIGNAL + index, &library_old[i], nullptr);
+            library_replaced[i] = false;
+        }
+    }
+    end_model = 0;
+    // After the handlers: none of them writes to a closed descriptor, or to one reused since.
+    wake_write_fd = -1;
+    for (int& fd : wake_pipe) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
     if (stack_replaced) {
         sigaltstack(&old_stack, nullptr);
         stack_replaced = false;
@@ -169,6 +282,10 @@ void terminal_signals_remove() {
 
 int terminal_signal_pending() {
     return pending_signal;
+}
+
+int terminal_signal_wake_fd() {
+    return wake_pipe[0];
 }
 
 bool terminal_signal_resumed() {

@@ -5,15 +5,27 @@
 #pragma once
 
 // Installs the handlers, keeping the ones they replace. crash_restore is called from the fault
-// handler, so it must do no more than a handler may still hope to do.
+// handler, so it must be safe in a signal handler (fault_restore_run is).
 void terminal_signals_install(void (*crash_restore)());
 
-// Gives every signal back its old action: a replaced handler is put back, and a default action
-// is taken again by the handler left in its place.
+// One more thing a fault does, before the terminal is given back (removing a save's temporary
+// file); it too must be safe in a signal handler. nullptr: nothing more.
+void terminal_signals_on_fault(void (*cleanup)());
+
+// Gives every signal its old action back: the default, the caller's own handler, or the
+// C library's, as it was before the install.
 void terminal_signals_remove();
 
 // The first request to end that arrived since the install, or 0.
 int terminal_signal_pending();
+
+// A descriptor that becomes readable when a request to end or a continue arrives (each handler
+// writes a byte to it), for a read loop that sleeps in poll: with it, no signal can slip in
+// between a look at the flags and the sleep, the C library's own real-time signals included,
+// which no signal mask can hold back. The reader drains it (it does not block) and then asks
+// terminal_signal_pending and terminal_signal_resumed. -1 when none could be made, or outside an
+// install.
+int terminal_signal_wake_fd();
 
 // Whether the program was continued after a stop since the last call; clears the note.
 bool terminal_signal_resumed();

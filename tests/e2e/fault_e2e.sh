@@ -3,8 +3,8 @@
 # failing fsync and a failing rename, each shown, with the old file whole and the save answered
 # again; a real full file system where this machine lets the test mount one; and the program
 # killed at each step of a save, after which the file holds the old or the new list, whole; the
-# same for a save in place (a hard-linked file), but for the one stated window; and a file
-# changed by another process before the save.
+# same for a save in place (a hard-linked file), but for the one stated window; a file changed by
+# another process before the save; and a fault during a save, which takes its temporary file away.
 # Usage: fault_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY
 set -u
 ZIB=$(realpath "$1")
@@ -117,6 +117,28 @@ e2e_check "SIGTERM in a save: the program ends with 128+15, terminal restored" \
     e2e_wait_for 'exit=143 modes=same'
 file_is "SIGTERM in a save: the new list, whole" LIST.XJB "$NEW"
 e2e_expect "SIGTERM in a save: no temporary file" "" "$(temp_files)"
+
+# --- A fault sent during a save, as the temporary file is written and as it is flushed: the
+# terminal comes back, the program ends by that fault, the old file is whole and the temporary
+# file is gone with the program.
+for c in "write:pause|SEGV" "fsync:pause|ABRT"; do
+    fault=${c%%|*}
+    signal=${c#*|}
+    what="SIG$signal in a save at $fault"
+    fresh_file
+    ZIB_ENV=$(fault_env "$fault") to_save_prompt 2 0 NEW.LINE
+    e2e_keys y
+    if ! e2e_wait_until test -e "$MARK"; then
+        e2e_fail "$what: the save stopped there" "no mark"
+        continue
+    fi
+    e2e_check "$what: the temporary file was there" test -n "$(temp_files)"
+    kill -s "$signal" "$(e2e_pid)"
+    e2e_expect "$what: ended by it, terminal restored" \
+        "exit=$((128 + $(kill -l "$signal"))) modes=same" "$(exit_line)"
+    file_is "$what: the old file, whole" LIST.XJB "$OLD"
+    e2e_expect "$what: no temporary file" "" "$(temp_files)"
+done
 
 # --- In place: LIST.XJB has a second name, so a save writes into the file itself.
 inplace_env() {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Every way out of the real zibedit gives the terminal back: each signal that would end it, sent
 # at the chooser (a request to end: status 128 + the signal; a fault: killed by that signal, with
-# no core), a stack overflow under the smallest stack ncurses starts in, and a stop by SIGSTOP
-# with the terminal set cooked meanwhile, after which the keys work as before. A TERM holding
-# escape sequences is refused without one of them reaching the terminal, and the cursor's shape
-# at the end is the terminal's own where the terminal can be told so.
+# no core), a stack overflow under the smallest stack ncurses starts in, a fault inside the output
+# library at the chooser and during the start, and a stop by SIGSTOP with the terminal set cooked
+# meanwhile, after which the keys work as before. A description whose Ss takes a string is used
+# without it; a TERM holding escape sequences is refused without one of them reaching the
+# terminal, and the cursor's shape at the end is the terminal's own where the terminal can be
+# told so.
 # Usage: restore_e2e.sh PATH-TO-ZIBEDIT PATH-TO-FAULT-LIBRARY PATH-TO-STACK-OUT-LIBRARY
 set -u
 ZIB=$(realpath "$1")
@@ -24,11 +26,14 @@ given_back() {
     e2e_check "$1: the shell's screen is back" e2e_screen_has BEFORE-THE-RUN
 }
 
-# --- Requests to end and faults, each at the chooser.
-for name in USR1 USR2 ALRM VTALRM PROF XCPU PWR IO PIPE RTMIN RTMIN+1 RTMAX-1 RTMAX \
+# --- Requests to end and faults, each at the chooser; 32 and 33 are the C library's own
+# real-time signals, which have no name.
+for name in USR1 USR2 ALRM VTALRM PROF XCPU PWR IO PIPE 32 33 RTMIN RTMIN+1 RTMAX-1 RTMAX \
     ILL TRAP SYS STKFLT SEGV BUS FPE ABRT; do
-    number=$(kill -l "$name")
-    what="SIG$name"
+    case $name in
+    [0-9]*) number=$name what="signal $name" ;;
+    *) number=$(kill -l "$name") what="SIG$name" ;;
+    esac
     if ! to_chooser 2; then
         e2e_fail "$what: reached" "the chooser did not show"
         continue
@@ -94,6 +99,49 @@ for stack in $smallest 8192; do
     e2e_keys x
     given_back "$what" "exit=$((128 + $(kill -l SEGV))) modes=same"
 done
+
+# --- A fault inside the output library, the call cut short there (a second call into it waits
+# for ever, as into a library that holds a lock): at the chooser's first render, as the cursor's
+# shape goes out, and during the start, after raw mode is set, as the description's cursor shape
+# is read. The terminal comes back without a call into the library, and the fault ends the
+# program.
+FAULT_LIB=$(realpath "$2")
+MARK="$E2E_TOOLS/fault-struck"
+for c in "tputs@2|the chooser" "tiparm|the start"; do
+    fault=${c%%|*}
+    what="a fault in ${fault%@*} at ${c#*|}"
+    rm -f "$MARK"
+    e2e_start_shell
+    e2e_run env TERM=tmux-256color ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD="$FAULT_LIB" \
+        ZIB_FAULT="$fault:SEGV" ZIB_FAULT_MARK="$MARK" "$ZIB"
+    if [ "$fault" = tputs@2 ]; then
+        e2e_wait_for 'Return to ZIB' && e2e_keys 2
+    fi
+    e2e_check "$what: struck" e2e_wait_until test -e "$MARK"
+    given_back "$what" "exit=$((128 + $(kill -l SEGV))) modes=same"
+    [ -z "$(e2e_pid)" ] || kill -s KILL "$(e2e_pid)" 2>/dev/null # hung: not left behind
+done
+
+# --- A description whose Ss takes a string, compiled with tic -x into a TERMINFO of the user's:
+# such an Ss is treated as absent, so the program starts, shows no shape, and ends as ever.
+INFO="$E2E_TOOLS/terminfo"
+infocmp -x tmux-256color | sed 's/Ss=[^,]*,/Ss=\\E]0;%p1%s\\007,/' >"$E2E_TOOLS/odd.info"
+tic -x -o "$INFO" "$E2E_TOOLS/odd.info"
+e2e_expect "Ss with a string: in the description" 'Ss=\E]0;%p1%s\007' \
+    "$(TERMINFO="$INFO" infocmp -x tmux-256color | grep -o 'Ss=[^,]*')"
+OUT="$E2E_TOOLS/output"
+e2e_start_shell
+rm -f "$OUT"
+e2e_tmux pipe-pane -o "cat >>'$OUT'"
+e2e_run env TERMINFO="$INFO" TERM=tmux-256color "$ZIB"
+e2e_check "Ss with a string: the program starts" e2e_wait_for 'Return to ZIB'
+e2e_keys 2 && e2e_wait_for 'Please Choose One:' && e2e_type 0 &&
+    e2e_wait_for 'Press Enter to Continue' && e2e_keys Enter &&
+    e2e_wait_for 'Replace Which Line #:' && e2e_keys Enter &&
+    e2e_wait_for 'Y)es A)bort C)hange Name:' && e2e_keys a
+given_back "Ss with a string" "exit=0 modes=same"
+e2e_expect "Ss with a string: neither it nor a shape sent" "" \
+    "$(grep -aoE $'\033\\]0;|\033\\[[0-9] q' "$OUT")"
 
 # --- TERM with escape sequences in it: refused, and standard error holds none of them.
 e2e_start_shell

@@ -9,11 +9,16 @@
 //     half of what it is given, so the failure comes part way through the file;
 //   pause: the call stops until a signal arrives (a write after taking half), then goes on;
 //   pause-after (rename only): the rename is done, then the call stops in the same way.
+// The terminal's side: ZIB_FAULT=CALL[@N]:SEGV, CALL tputs or tiparm (the output library, as the
+// program calls it), makes the Nth call fault by a real invalid access. While that call is cut
+// short, another call into it waits for ever, as a call into a library that holds a lock of its
+// own would: a fault handler that calls it again hangs.
 // ZIB_FAULT_MARK=PATH: a file made when the fault strikes, for the test to wait on.
 // Each fault strikes once; later calls pass, so the save can be tried again.
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -25,8 +30,8 @@ namespace {
 
 constexpr std::string_view TEMP_PREFIX = ".zibedit-";
 
-enum class Call { None, Write, Fsync, Rename, Fallocate, Ftruncate };
-enum class Action { Fail, Pause, PauseAfter };
+enum class Call { None, Write, Fsync, Rename, Fallocate, Ftruncate, Tputs, Tiparm };
+enum class Action { Fail, Pause, PauseAfter, Segv };
 
 struct Fault {
     Call call = Call::None;
@@ -74,8 +79,12 @@ Fault& fault() {
                       : call == "rename"    ? Call::Rename
                       : call == "fallocate" ? Call::Fallocate
                       : call == "ftruncate" ? Call::Ftruncate
+                      : call == "tputs"     ? Call::Tputs
+                      : call == "tiparm"    ? Call::Tiparm
                                             : Call::None;
-        if (what == "pause") {
+        if (what == "SEGV") {
+            parsed.action = Action::Segv;
+        } else if (what == "pause") {
             parsed.action = Action::Pause;
         } else if (what == "pause-after") {
             parsed.action = Action::PauseAfter;
@@ -205,6 +214,7 @@ extern "C" int rename(const char* from, const char* to) {
         return result;
     }
     case Action::Fail:
+    case Action::Segv: // only on the terminal's side: never with Call::Rename
         break;
     }
     mark();
@@ -238,4 +248,66 @@ extern "C" int ftruncate(int fd, off_t length) {
     return fd_call(
         Call::Ftruncate, [](int f, int, off_t size, off_t) { return next(f, size); }, fd, length, 0,
         0);
+}
+
+namespace {
+
+// A store to address 0: the sanitizers, which would stop it first, are kept out of it.
+__attribute__((no_sanitize("address", "undefined"))) void store_nowhere() {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+// Strikes at the chosen call of the output library: marks, then faults inside it for real.
+// Called again before the cut-short call returned (which it never does), it waits for ever.
+void output_call(Call call) {
+    static volatile bool cut_short = false;
+    while (cut_short) {
+        pause();
+    }
+    if (fault().action != Action::Segv || !strikes(call, true)) {
+        return;
+    }
+    fault().struck = true;
+    mark();
+    cut_short = true;
+    store_nowhere();
+}
+
+} // namespace
+
+extern "C" int tputs(const char* str, int affcnt, int (*put)(int)) {
+    static const auto next = real<int (*)(const char*, int, int (*)(int))>("tputs");
+    output_call(Call::Tputs);
+    return next(str, affcnt, put);
+}
+
+namespace {
+
+// As many parameters as the format names (%p1 to %p9), each a number or a string, none wider
+// than a pointer, passed on as they came: tiparm itself reads no more than that.
+int parameters_named(const char* format) {
+    int count = 0;
+    for (const char* p = std::strstr(format, "%p"); p != nullptr; p = std::strstr(p + 2, "%p")) {
+        if (p[2] >= '1' && p[2] <= '9' && p[2] - '0' > count) {
+            count = p[2] - '0';
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+extern "C" char* tiparm(const char* format, ...) {
+    static const auto next = real<char* (*)(const char*, ...)>("tiparm");
+    output_call(Call::Tiparm);
+    std::va_list args;
+    va_start(args, format);
+    long p[9] = {};
+    const int count = parameters_named(format);
+    for (int i = 0; i < count; ++i) {
+        p[i] = va_arg(args, long);
+    }
+    va_end(args);
+    return next(format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
 }
