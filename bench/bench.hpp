@@ -23,6 +23,7 @@ struct BenchConfig {
 std::string fresh_directory(const BenchConfig& config, const std::string& name);
 
 double median(std::vector<double> values);
+double mean(const std::vector<double>& values);
 // The middle half of the samples, as "q1-q3" with the given decimals: how noisy a median is.
 std::string quartiles(std::vector<double> values, int decimals);
 double ms_between(Clock::time_point from, Clock::time_point to);
@@ -48,4 +49,5 @@ void redraw_figures(const BenchConfig& config, Table& table);
 void chooser_figure(const BenchConfig& config, Table& table);
 void loader_figures(const BenchConfig& config, Table& table);
 void check_figure(const BenchConfig& config, Table& table);
+void typing_figure(const BenchConfig& config, Table& table);
 void road_figures(const BenchConfig& config, Table& table);

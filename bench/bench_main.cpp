@@ -5,6 +5,8 @@
 #include "bench.hpp"
 #include "spawn.hpp"
 
+#include "support/program_end.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,14 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t mid = values.size() / 2;
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (const double v : values) {
+        sum += v;
+    }
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
 std::string quartiles(std::vector<double> values, int decimals) {
@@ -70,8 +80,9 @@ void floor_screen_row(Table& table, const std::string& verdict) {
 int main(int argc, char** argv) {
     BenchConfig config;
     std::string floor_screen;
-    std::string
-        only; // a comma-separated list of groups: start, redraw, chooser, check, loader, road
+    std::string zibedit = ZIB_EDITOR; // --zibedit: another build of it, to hold against this one
+    std::string only; // a comma-separated list of groups: start, redraw, chooser, check, loader,
+                      // typing, road
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             config.quick = true;
@@ -83,9 +94,11 @@ int main(int argc, char** argv) {
             config.rounds = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--zibedit") == 0 && i + 1 < argc) {
+            zibedit = argv[++i];
         } else {
             std::fprintf(stderr, "usage: zib_bench [--quick] [--record] [--floor-screen WORD] "
-                                 "[--only GROUPS] [--rounds N]\n");
+                                 "[--only GROUPS] [--rounds N] [--zibedit PROGRAM]\n");
             return 2;
         }
     }
@@ -93,7 +106,7 @@ int main(int argc, char** argv) {
         config.warmup = 0;
         config.rounds = 1;
     }
-    config.zibedit = ZIB_EDITOR;
+    config.zibedit = zibedit;
     config.floor = ZIB_FLOOR;
     config.road = ZIB_ROAD;
     config.kept_instructions = std::string(ZIB_SOURCE_DIR) + "/bench/instructions.txt";
@@ -105,6 +118,7 @@ int main(int argc, char** argv) {
     mkdir(config.work.c_str(), 0755);
     config.commit = current_commit();
 
+    end_program_by_throwing();
     Table table;
     int exit_code = 0;
     try {
@@ -127,6 +141,9 @@ int main(int argc, char** argv) {
         }
         if (wanted("loader")) {
             loader_figures(config, table);
+        }
+        if (wanted("typing")) {
+            typing_figure(config, table);
         }
         if (wanted("road")) {
             road_figures(config, table);

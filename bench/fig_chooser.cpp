@@ -6,6 +6,7 @@
 
 #include "pc/keyboard.hpp"
 #include "screens/main_menu.hpp"
+#include "support/program_end.hpp"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -4,6 +4,7 @@
 #include "bench.hpp"
 
 #include "screens/load_list_file.hpp"
+#include "support/program_end.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "road.hpp"
 
 #include "screens/main_menu.hpp"
+#include "support/program_end.hpp"
 #include "text/cp437.hpp"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // the menu is drawn, and callgrind's instruction count against the one kept in the repository.
 
 #include "bench.hpp"
+#include "callgrind.hpp"
 #include "road.hpp"
 #include "spawn.hpp"
 
@@ -51,16 +52,7 @@ long long instructions(const BenchConfig& config, const std::string& valgrind, i
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error("callgrind of zib_road failed: " + output);
     }
-    std::ifstream in(out_file);
-    std::string line;
-    while (std::getline(in, line)) {
-        long long total = 0;
-        if (std::sscanf(line.c_str(), "totals: %lld", &total) == 1 ||
-            std::sscanf(line.c_str(), "summary: %lld", &total) == 1) {
-            return total;
-        }
-    }
-    throw std::runtime_error("no total in " + out_file);
+    return callgrind_total(out_file);
 }
 
 // The last line of the kept file that is not a comment: the previous commit's figure.

@@ -2,8 +2,11 @@
 // wait for a key. zibedit's start-up, CPU time, memory and bytes are held against it, so it does
 // nothing zibedit's screen does not need: no key tables, no colours beyond the four it uses.
 // The texts are zibedit's; bench/floor_screen.sh checks the two screens are the same.
+// With --type it echoes every key under the menu until a signal ends it: the floor of the
+// instructions one typed character costs.
 
 #include <clocale>
+#include <cstring>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -38,7 +41,7 @@ void frame(int top, int left, int width, int height, Pair pair) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     initscr();
     raw();
@@ -68,7 +71,15 @@ int main() {
         put(12 + 2 * i, 29, HIGHLIGHT, items[i]);
     }
     refresh();
-    getch();
+    if (argc > 1 && std::strcmp(argv[1], "--type") == 0) {
+        move(22, 28);
+        attrset(COLOR_PAIR(HIGHLIGHT));
+        for (int ch = getch(); ch != ERR; ch = getch()) {
+            addch(static_cast<chtype>(ch));
+        }
+    } else {
+        getch();
+    }
     endwin();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "pty_run.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -26,13 +29,14 @@ double to_ms(const timeval& t) {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
 }
 
-// RssAnon of this process, from /proc/self/status.
-long own_anon_kib() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    long kib = 0;
+// The value of the line "key: N kB" of a /proc file, or -1.
+long proc_kib(const std::string& path, const char* key) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    long kib = -1;
+    const std::string format = std::string(key) + ": %ld";
     char line[256];
     while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
-        if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) {
+        if (std::sscanf(line, format.c_str(), &kib) == 1) {
             break;
         }
     }
@@ -42,9 +46,22 @@ long own_anon_kib() {
     return kib;
 }
 
+// RssAnon of this process.
+long own_anon_kib() {
+    return std::max(0L, proc_kib("/proc/self/status", "RssAnon"));
+}
+
 } // namespace
 
-PtyRun::PtyRun(const std::string& program, const std::string& directory) {
+PtyRun::PtyRun(const std::string& program, const std::string& directory, Layout layout)
+    : PtyRun(std::vector<std::string>{program}, directory, layout) {}
+
+PtyRun::PtyRun(const std::vector<std::string>& argv, const std::string& directory, Layout layout) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         fail("posix_openpt");
@@ -76,8 +93,10 @@ PtyRun::PtyRun(const std::string& program, const std::string& directory) {
         char term[] = "TERM=xterm-256color";
         char lang[] = "LANG=C.UTF-8";
         char* env[] = {term, lang, nullptr};
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        execve(program.c_str(), argv, env);
+        if (layout == Layout::fixed) {
+            personality(ADDR_NO_RANDOMIZE);
+        }
+        execve(args[0], args.data(), env);
         _exit(127);
     }
 }
@@ -175,4 +194,41 @@ PtyEnd PtyRun::until_exit() {
     end.minor_faults = usage.ru_minflt;
     end.peak_rss_kib = usage.ru_maxrss;
     return end;
+}
+
+void PtyRun::signal(int sig) {
+    if (kill(pid_, sig) != 0) {
+        fail("kill");
+    }
+}
+
+Resident PtyRun::resident() const {
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    Resident r{proc_kib(proc + "/status", "VmHWM"), proc_kib(proc + "/status", "VmRSS"),
+               proc_kib(proc + "/smaps_rollup", "Rss")};
+    if (r.high_water_kib < 0 || r.now_kib < 0 || r.rollup_kib < 0) {
+        throw std::runtime_error("cannot read the resident memory of " + proc);
+    }
+    return r;
+}
+
+std::vector<std::string> PtyRun::mapped_files() const {
+    std::vector<std::string> files;
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/maps").c_str(), "r");
+    char line[4096];
+    while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
+        const char* path = std::strchr(line, '/');
+        if (path == nullptr) {
+            continue; // anonymous memory, the heap, the stack, the vDSO
+        }
+        std::string name(path);
+        name.erase(name.find_last_not_of('\n') + 1);
+        if (std::find(files.begin(), files.end(), name) == files.end()) {
+            files.push_back(name);
+        }
+    }
+    if (f != nullptr) {
+        std::fclose(f);
+    }
+    return files;
 }

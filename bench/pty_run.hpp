@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
@@ -24,10 +25,25 @@ struct PtyEnd {
     std::string bytes;     // written after the last key, up to the exit
 };
 
+// The resident memory of a running process, in KiB, as the kernel counts it at the moment read.
+struct Resident {
+    long high_water_kib = 0; // VmHWM of /proc/PID/status: the most it has held so far
+    long now_kib = 0;        // VmRSS
+    long rollup_kib = 0;     // Rss of /proc/PID/smaps_rollup: the pages themselves, counted
+};
+
+// Where the program and its libraries are placed: anywhere, as every run of a program is (address
+// space layout randomisation), or at the same addresses every time.
+enum class Layout { random, fixed };
+
 class PtyRun {
   public:
     // Starts program (no arguments) in directory. The time just before the fork is started().
-    PtyRun(const std::string& program, const std::string& directory);
+    PtyRun(const std::string& program, const std::string& directory,
+           Layout layout = Layout::random);
+    // The same with arguments: argv[0] is the program's path.
+    PtyRun(const std::vector<std::string>& argv, const std::string& directory,
+           Layout layout = Layout::random);
     ~PtyRun();
     PtyRun(const PtyRun&) = delete;
     PtyRun& operator=(const PtyRun&) = delete;
@@ -44,6 +60,11 @@ class PtyRun {
     void send(std::string_view keys);
     // Collects output until the program has exited and reaped it.
     PtyEnd until_exit();
+    void signal(int sig);
+
+    Resident resident() const;
+    // Every file the program has mapped (itself, its libraries, the locale archive).
+    std::vector<std::string> mapped_files() const;
 
   private:
     bool waiting_for_input() const;

@@ -8,6 +8,7 @@
 
 #include "pc/console.hpp"
 #include "screens/main_menu.hpp"
+#include "support/program_end.hpp"
 
 #include <cstdio>
 
@@ -34,6 +35,7 @@ class RoadKeys : public KeySource {
 } // namespace
 
 int main() {
+    end_program_by_throwing();
     static EditState state{};
     RoadKeys keys;
     Console con(keys);

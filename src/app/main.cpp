@@ -9,8 +9,26 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <unistd.h>
+
+namespace {
+
+CursesTerminal* terminal_in_use = nullptr;
+
+// Every way the program ends once it has the terminal: the menu's return, or end_program from
+// deep inside a screen. A terminating signal that arrived during a save, which was let finish,
+// still decides the exit code.
+[[noreturn]] void give_back_and_exit(int exit_code) {
+    if (exit_code == 0) {
+        exit_code = CursesTerminal::late_signal_exit_code();
+    }
+    terminal_in_use->finish();
+    std::exit(exit_code);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // --check, --help and --version answer without a terminal, so a script or CI can ask; so
@@ -31,20 +49,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zibedit: %s\n", terminal.error());
         return 1;
     }
+    terminal_in_use = &terminal;
+    set_program_end(give_back_and_exit);
     // Zero-filled, as the PC's start-up left it; static so the tables never sit on the stack.
     static EditState state{};
     Console con(terminal);
-    int exit_code = 0;
-    try {
-        exit_code = start.file != nullptr
-                        ? edit_named_file(con, state, start.kind, start.file, start.exists)
-                        : main_menu(con, state);
-    } catch (const ProgramEnd& end) {
-        exit_code = end.exit_code;
-    }
-    if (exit_code == 0) {
-        exit_code = CursesTerminal::late_signal_exit_code();
-    }
-    terminal.finish();
-    return exit_code;
+    give_back_and_exit(start.file != nullptr
+                           ? edit_named_file(con, state, start.kind, start.file, start.exists)
+                           : main_menu(con, state));
 }

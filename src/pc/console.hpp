@@ -21,7 +21,11 @@ struct Console {
     explicit Console(KeySource& source) : keys(source) {}
 };
 
-// Thrown to end the whole program from deep inside a screen (the chooser's abort, a signal).
-struct ProgramEnd {
-    int exit_code;
-};
+// Ends the whole program from deep inside a screen (the chooser's abort, a signal) with the given
+// exit code. How is registered: the program gives the terminal back and exits, a test harness
+// takes the end as its own to look at what the screens left. Nothing between here and main is
+// unwound, so no screen may hold anything at a key wait that a plain exit would not release.
+using ProgramEndHandler = void (*)(int exit_code);
+// Registers the handler and returns the one it replaces (nullptr: none yet).
+ProgramEndHandler set_program_end(ProgramEndHandler handler);
+[[noreturn]] void end_program(int exit_code);

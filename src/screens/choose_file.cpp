@@ -120,7 +120,7 @@ void refuse_choice(Console& con) {
     screen_print(screen, BLANK_44);
     if (key == PCKEY_ESCAPE) {
         screen_final_clear(screen);
-        throw ProgramEnd{0};
+        end_program(0);
     }
 }
 

@@ -220,7 +220,10 @@ bool CursesTerminal::start() {
         error_ = "the terminal is already taken";
         return false;
     }
-    std::setlocale(LC_ALL, "");
+    // The character set is all the program takes from the user's locale: ncurses' wide output,
+    // the names' conversions and the UTF-8 test read LC_CTYPE alone. The other categories stay
+    // "C", unloaded; one the program comes to read (LC_COLLATE for strcoll) is set here with it.
+    std::setlocale(LC_CTYPE, "");
     session_ = &session_storage_.emplace();
     Session& s = *session_;
     s.key_log.open_from_environment(); // while a failure can still be told on standard error
@@ -285,12 +288,12 @@ bool CursesTerminal::start() {
 
 std::uint8_t CursesTerminal::read_key(Screen& screen) {
     if (session_ == nullptr || !session_->active) {
-        throw ProgramEnd{1};
+        end_program(1);
     }
     Session& s = *session_;
     const auto check_signal = [] {
         if (const int sig = terminal_signal_pending(); sig != 0) {
-            throw ProgramEnd{128 + sig};
+            end_program(128 + sig);
         }
     };
     check_signal();
@@ -315,7 +318,7 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
                 s.decoder.feed(InputEvent::quiet());
                 s.log_read({});
             } else if (s.input_gone()) {
-                throw ProgramEnd{128 + SIGHUP};
+                end_program(128 + SIGHUP);
             }
         } else if (got == KEY_CODE_YES) {
             // With keypad() off the only key code ncurses gives is its own KEY_RESIZE.

@@ -22,7 +22,7 @@ class CursesTerminal : public KeySource {
     const char* error() const { return error_; }
 
     // Draws what changed, then waits for a key. A terminating signal (SIGTERM, SIGHUP, SIGINT,
-    // SIGQUIT) received while waiting throws ProgramEnd with exit code 128 + signal.
+    // SIGQUIT) received while waiting ends the program (end_program) with exit code 128 + signal.
     // A window smaller than 80x25 shows a notice in place of the screen; keys still reach the
     // program meanwhile, so every way out keeps working.
     std::uint8_t read_key(Screen& screen) override;

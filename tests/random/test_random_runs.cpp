@@ -109,6 +109,7 @@ std::string run_once(std::uint64_t seed, Tally& tally) {
     const std::string keys = random_keys(rng, MAX_RANDOM_KEYS);
     const char* fault = arm_random_save_fault(rng);
 
+    end_program_by_throwing();
     auto state = std::make_unique<EditState>();
     ObservingKeys source(keys + closing_keys(), *state);
     Console con(source);

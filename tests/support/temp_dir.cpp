@@ -70,6 +70,7 @@ ProgramRun run_program(std::string_view keys) {
 }
 
 ProgramRun run_entry(std::string_view keys, const std::function<int(Console&, EditState&)>& entry) {
+    end_program_by_throwing();
     ScriptedKeys script(keys);
     Console con(script);
     ProgramRun run;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/edit_state.hpp"
+#include "support/program_end.hpp"
 #include "support/scripted_keys.hpp"
 
 #include <filesystem>

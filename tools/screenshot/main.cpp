@@ -5,6 +5,7 @@
 //   zibshot EXAMPLES_DIR OUTPUT_DIR
 
 #include "screens/main_menu.hpp"
+#include "support/program_end.hpp"
 #include "support/scripted_keys.hpp"
 #include "svg_screen.hpp"
 
@@ -69,6 +70,7 @@ class SceneDir {
 // The screen where the scene's script leaves the program waiting.
 Screen run_scene(const Scene& scene, const fs::path& examples) {
     const SceneDir dir(examples);
+    end_program_by_throwing();
     ScriptedKeys script(scene.keys);
     Console con(script);
     auto state = std::make_unique<EditState>(); // zero-filled, as at the program's start
