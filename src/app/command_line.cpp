@@ -5,12 +5,12 @@
 #include "state/edit_state.hpp"
 #include "text/escape_name.hpp"
 
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,13 +101,17 @@ bool is_directory(const char* name) {
     return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The directory part of a path, "." when it has none.
-std::string directory_of(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) {
-        return ".";
+// Whether the directory part of a path ("." when it has none) is a directory. The path is
+// shorter than a name entry, so its directory part fits the buffer.
+bool in_a_directory(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        return is_directory(".");
     }
-    return slash == 0 ? "/" : std::string(path.substr(0, slash));
+    std::array<char, NAME_ENTRY_SIZE> directory{};
+    const auto length = slash == path ? std::size_t{1} : static_cast<std::size_t>(slash - path);
+    std::memcpy(directory.data(), path, length);
+    return is_directory(directory.data());
 }
 
 // The kind a file name tells by its extension, whatever directory it is in.
@@ -128,7 +132,7 @@ StartRequest open_file(const char* path, FileKind kind) {
     // opened.
     struct stat st {};
     start.exists = stat(path, &st) == 0 || errno != ENOENT;
-    if (!start.exists && !is_directory(directory_of(path).c_str())) {
+    if (!start.exists && !in_a_directory(path)) {
         start.status = refuse(path, "no such directory to make it in");
         return start;
     }
