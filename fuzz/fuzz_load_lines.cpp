@@ -4,7 +4,9 @@
 // bytes. The check's reading of the same bytes must hold the same slots, and its findings must
 // come out of any file.
 #include "check/check_list.hpp"
+#include "files/file_error.hpp"
 #include "files/list_file.hpp"
+#include "files/read_bound.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,16 +39,6 @@ int file_holding(const void* data, std::size_t size) {
     return fd;
 }
 
-std::string bytes_of(int fd) {
-    std::string out;
-    lseek(fd, 0, SEEK_SET);
-    char block[4096];
-    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) {
-        out.append(block, static_cast<std::size_t>(n));
-    }
-    return out;
-}
-
 LineTable load(const void* data, std::size_t size) {
     LineTable table;
     for (LineSlot& slot : table) {
@@ -59,33 +51,34 @@ LineTable load(const void* data, std::size_t size) {
 }
 
 std::string write(LineTable& table) {
-    const int fd = file_holding("", 0);
-    DosTextWriter out(fd, [](int f, const void* d, std::size_t n) { return ::write(f, d, n); });
-    write_list_file(table, out);
-    require(out.flush(), "writing the list");
-    std::string bytes = bytes_of(fd);
-    close(fd);
-    return bytes;
+    const ListText text = encode_list(table);
+    return {text.bytes.data(), text.size};
 }
 
 // The loading rules read plainly: CR dropped, Ctrl-Z ends the text, lines of at most 79
-// characters with their LF, each cut at its first ';', space or zero byte and to 59 characters.
+// characters with their LF, each cut at its first ';', space or zero byte and to 59 characters;
+// nothing read past READ_MAX bytes, and a text that has not filled the list by then is no list.
 std::vector<std::string> expected_slots(const std::uint8_t* data, std::size_t size) {
-    std::string text;
-    for (std::size_t i = 0; i < size && data[i] != 0x1A; ++i) {
-        if (data[i] != '\r') {
-            text += static_cast<char>(data[i]);
-        }
-    }
     std::vector<std::string> slots;
-    std::size_t pos = 0;
-    while (slots.size() < LINE_TABLE_SIZE && pos < text.size()) {
+    std::size_t i = 0;
+    bool ended = false;
+    while (slots.size() < LINE_TABLE_SIZE && !ended) {
         std::string piece;
-        while (piece.size() < 79 && pos < text.size()) {
-            piece += text[pos++];
-            if (piece.back() == '\n') {
+        while (piece.size() < 79 && (piece.empty() || piece.back() != '\n')) {
+            if (i == size || (i < READ_MAX && data[i] == 0x1A)) {
+                ended = true;
                 break;
             }
+            if (i == READ_MAX) {
+                return std::vector<std::string>(LINE_TABLE_SIZE);
+            }
+            const char c = static_cast<char>(data[i++]);
+            if (c != '\r') {
+                piece += c;
+            }
+        }
+        if (piece.empty()) {
+            break;
         }
         piece = piece.substr(0, piece.find_first_of(std::string("; \0", 3)));
         slots.push_back(piece.substr(0, LINE_TEXT_MAX));
@@ -138,6 +131,10 @@ void check_reading(const LineTable& table, const std::uint8_t* data, std::size_t
     ListReading reading;
     read_pieces(fd, reading);
     close(fd);
+    if (reading.read_error() == FileError::NoList) {
+        require(list_length(table) == 0, "the check refuses a list the editor loads");
+        return;
+    }
     require(reading.list_length() == list_length(table), "the check lists another length");
     for (std::size_t i = 0; i < reading.loaded(); ++i) {
         const PieceRecord& slot = reading.slot(i);

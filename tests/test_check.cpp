@@ -3,6 +3,7 @@
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
 #include "files/list_reading.hpp"
+#include "files/read_bound.hpp"
 #include "support/temp_dir.hpp"
 
 #include "files/dir_search.hpp"
@@ -128,9 +129,9 @@ TEST_P(CheckBinary, ReadsTheListTheEditorLoads) {
     TempDir dir;
     make(dir, c.file);
     LineTable table{};
-    ASSERT_EQ(read_list_file(table, c.file.name.c_str()), FILE_OK);
+    ASSERT_EQ(read_list_file(table, c.file.name.c_str()), std::error_code());
     ListReading reading;
-    ASSERT_EQ(read_list_pieces(c.file.name.c_str(), reading), FILE_OK);
+    ASSERT_EQ(read_list_pieces(c.file.name.c_str(), reading), std::error_code());
     ASSERT_EQ(reading.list_length(), list_length(table));
     std::vector<std::size_t> listed;
     for (std::size_t i = 0; i < reading.list_length(); ++i) {
@@ -402,6 +403,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "zibedit: GONE.XJB: No such file or directory\n"},
         CheckCase{"directory", {"DIR.XJB", "<dir>"}, "", 2, "zibedit: DIR.XJB: is a directory\n"},
         CheckCase{"fifo", {"PIPE.JBK", "<fifo>"}, "", 2, "zibedit: PIPE.JBK: not a regular file\n"},
+        // CRs past the bound of a read before a list is filled: the editor refuses it too.
+        CheckCase{"no_list_within_the_read_bound",
+                  {"CRS.XJB", std::string(READ_MAX, '\r') + "A\r\n"},
+                  "",
+                  2,
+                  "zibedit: CRS.XJB: no list: its text runs on past the 64 KiB a load reads\n"},
         CheckCase{"unknown_extension",
                   {"LIST.TXT", "A\r\n"},
                   "",
@@ -447,6 +454,23 @@ TEST(CheckCommand, GoesOnPastAFileItCannotReadAndKeepsTheGivenOrder) {
                            N("A.XJB", 1, "line 1 ends with LF alone: a save ends it with CR LF"));
     EXPECT_EQ(run.err, "zibedit: GONE.JBK: No such file or directory\n");
     EXPECT_EQ(run.status, 2);
+}
+
+// A list filled within the bound loads; the check reads no further than the bound either, and says
+// so, as it says of a Ctrl-Z with more after it than it read.
+TEST(CheckCommand, ReadsNoFurtherThanTheBoundAndSaysSo) {
+    TempDir dir;
+    const std::string list = lines(1, 20);
+    dir.write("LONG.XJB", list + std::string(2 * READ_MAX, 'x'));
+    const CheckRun run = run_check(dir, {"LONG.XJB"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("note: the file goes on past the 64 KiB a check reads: the rest is not "
+                           "looked at"),
+              std::string::npos)
+        << run.out;
+    dir.write("Z.XJB", "A\r\n\x1a" + std::string(2 * READ_MAX, 'x'));
+    const CheckRun z = run_check(dir, {"Z.XJB"});
+    EXPECT_NE(z.out.find("a Ctrl-Z ends the text here: more than"), std::string::npos) << z.out;
 }
 
 TEST(CheckCommand, TakesOnlyFileNames) {

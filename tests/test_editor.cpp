@@ -1,3 +1,4 @@
+#include "files/read_bound.hpp"
 #include "screens/edit_list_file.hpp"
 #include "screens/edit_named_file.hpp"
 #include "screens/load_list_file.hpp"
@@ -361,6 +362,29 @@ TEST(LoadListFile, RefusesWhatCannotBeOpenedAsAFile) {
         EXPECT_EQ(shown.substr(0, expected.size()), expected);
         EXPECT_EQ(con.screen.at(30, 12).attr, ATTR_ALERT);
         EXPECT_EQ(con.screen.attr, ATTR_NORMAL);
+    }
+}
+
+// A file that is no list within the bound of a read says why under the open error; the other
+// refusals keep the row below empty.
+TEST(LoadListFile, SaysWhenTheFileIsNoListWithinTheReadBound) {
+    TempDir dir;
+    dir.write("crs.xjb", std::string(READ_MAX, '\r') + "A\r\n");
+    struct Case {
+        const char* name;
+        std::string reason_row;
+    };
+    for (const Case& c :
+         {Case{"crs.xjb", pad(30) + " NO LIST IN ITS FIRST 64 KIB"}, Case{"missing.xjb", ""}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedKeys keys("k");
+        Console con(keys);
+        screen_set_attr(con.screen, ATTR_NORMAL);
+        screen_clear(con.screen);
+        EditState state{};
+        EXPECT_FALSE(load_list_file(con, state, c.name));
+        EXPECT_TRUE(row_has(con.screen, 12, "ERROR OPENING"));
+        EXPECT_EQ(row_text(con.screen, 13), c.reason_row);
     }
 }
 

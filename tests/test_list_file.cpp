@@ -1,14 +1,17 @@
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
 #include "files/list_reading.hpp"
+#include "files/read_bound.hpp"
 #include "support/temp_dir.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -47,18 +50,8 @@ Slots slots_of(const LineTable& table) {
 }
 
 std::string written(const LineTable& table) {
-    std::FILE* f = std::tmpfile();
-    DosTextWriter out(fileno(f),
-                      [](int fd, const void* d, std::size_t n) { return ::write(fd, d, n); });
-    write_list_file(table, out);
-    EXPECT_TRUE(out.flush());
-    std::rewind(f);
-    std::string bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;) {
-        bytes += static_cast<char>(c);
-    }
-    std::fclose(f);
-    return bytes;
+    const ListText text = encode_list(table);
+    return {text.bytes.data(), text.size};
 }
 
 struct FileCase {
@@ -153,6 +146,66 @@ TEST(LoadLines, ReadsOnlyTheBeginningOfAHugeLine) {
     close(fd);
 }
 
+// A load reads no further than READ_MAX: a text that has not filled the list by then is no list.
+TEST(LoadLines, ReadsNoFurtherThanTheBound) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::error_code error;
+        Slots slots;
+    };
+    const Case cases[] = {
+        {"crs_up_to_the_bound", std::string(READ_MAX - 3, '\r') + "A\r\n", {}, {"A\n"}},
+        {"crs_past_the_bound", std::string(READ_MAX, '\r') + "A\r\n", FileError::NoList, {}},
+        {"a_full_list_then_more", lines(1, 20) + std::string(4 * READ_MAX, '\r'), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("in.xjb", c.bytes);
+        const int fd = open("in.xjb", O_RDONLY);
+        LineTable table;
+        EXPECT_EQ(load_lines(table, fd), c.error);
+        EXPECT_LE(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(READ_MAX + 1));
+        close(fd);
+        if (!c.slots.empty() || c.error) {
+            EXPECT_EQ(slots_of(table), c.slots);
+        } else {
+            EXPECT_EQ(slots_of(table).size(), 20u);
+        }
+    }
+}
+
+volatile std::sig_atomic_t end_requested = 0;
+
+// An end request stops a read: one made before it, and one whose signal cuts short a read that
+// waits (a pipe here, standing for a file of the kernel's that never ends).
+TEST(LoadLines, AnEndRequestStopsTheRead) {
+    TempDir dir;
+    dir.write("list.xjb", "A\r\n");
+    end_requested = 1;
+    set_read_stop([] { return end_requested != 0; });
+    LineTable table;
+    EXPECT_EQ(read_list_file(table, "list.xjb"), std::errc::interrupted);
+    end_requested = 0;
+    EXPECT_EQ(read_list_file(table, "list.xjb"), std::error_code());
+
+    struct sigaction request {};
+    request.sa_handler = [](int) { end_requested = 1; }; // no SA_RESTART, as the terminal's
+    sigemptyset(&request.sa_mask);
+    struct sigaction old {};
+    sigaction(SIGALRM, &request, &old);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0); // the writing end stays open: a read waits
+    const itimerval soon{{0, 0}, {0, 50000}};
+    setitimer(ITIMER_REAL, &soon, nullptr);
+    EXPECT_EQ(load_lines(table, ends[0]), std::errc::interrupted);
+    sigaction(SIGALRM, &old, nullptr);
+    set_read_stop(nullptr);
+    close(ends[0]);
+    close(ends[1]);
+}
+
 TEST(EnsureLineEnd, AddsAnLfOnceAndStaysInsideTheSlot) {
     struct Case {
         std::string before, after;
@@ -199,14 +252,15 @@ TEST(ReadListFile, SaysWhyAFileCannotBeRead) {
     dir.write("list.xjb", "A\r\n");
     struct Case {
         const char* name;
-        int error;
+        std::error_code error;
     };
-    for (const Case& c : {Case{"missing.xjb", ENOENT}, Case{"folder.xjb", EISDIR},
-                          Case{"pipe.xjb", FILE_NOT_REGULAR}, Case{"list.xjb", FILE_OK}}) {
+    for (const Case& c :
+         {Case{"missing.xjb", errno_code(ENOENT)}, Case{"folder.xjb", errno_code(EISDIR)},
+          Case{"pipe.xjb", FileError::NotRegular}, Case{"list.xjb", {}}}) {
         LineTable table{};
         std::strcpy(table[0].data(), "stale");
         EXPECT_EQ(read_list_file(table, c.name), c.error) << c.name;
-        EXPECT_EQ(std::string(table[0].data()), c.error == FILE_OK ? "A\n" : "") << c.name;
+        EXPECT_EQ(std::string(table[0].data()), !c.error ? "A\n" : "") << c.name;
     }
 }
 
@@ -245,7 +299,7 @@ TEST(SaveLosses, CountsWhatTheReadingLoses) {
         SCOPED_TRACE(c.name);
         dir.write("in.xjb", c.file);
         ListReading reading;
-        ASSERT_EQ(read_list_pieces("in.xjb", reading), FILE_OK);
+        ASSERT_FALSE(read_list_pieces("in.xjb", reading));
         const std::size_t end =
             c.list_end < 0 ? reading.list_length() : static_cast<std::size_t>(c.list_end);
         const SaveLosses losses = reading.save_losses(end);
@@ -253,8 +307,18 @@ TEST(SaveLosses, CountsWhatTheReadingLoses) {
         EXPECT_EQ(losses.hidden_lines, c.expected.hidden_lines);
         EXPECT_EQ(losses.unloaded_lines, c.expected.unloaded_lines);
         EXPECT_EQ(losses.cut_lines, c.expected.cut_lines);
+        EXPECT_FALSE(losses.unloaded_more);
         EXPECT_EQ(losses.any(), c.expected.any());
     }
+    // A file that goes on past what a reading reads: the lines past the twentieth are counted as
+    // far as it reads, and said to go on.
+    dir.write("in.xjb", lines(1, 20000));
+    ListReading reading;
+    ASSERT_FALSE(read_list_pieces("in.xjb", reading));
+    const SaveLosses losses = reading.save_losses(reading.list_length());
+    EXPECT_TRUE(losses.unloaded_more);
+    EXPECT_GT(losses.unloaded_lines, READ_MAX / 10);
+    EXPECT_LT(losses.unloaded_lines, 20000u - 20u);
 }
 
 } // namespace

@@ -1,13 +1,19 @@
+#include "files/read_bound.hpp"
 #include "files/safe_save.hpp"
 #include "screens/main_menu.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -177,7 +183,8 @@ TEST_F(SavePrompt, SaysWhatASaveLeavesOutOfTheFileAsRead) {
         EXPECT_EQ(r.screen.column, 63);
     }
     // A row that needs more room than column 10 leaves starts further left (as "all" above),
-    // never past column 80; a count of lines past the twentieth beyond 99999 is told as 99999+.
+    // never past column 80; lines past the twentieth in a file that goes on past what a reading
+    // reads are told as at least the count read, with a "+".
     std::string crowded;
     for (int i = 0; i < 10; ++i) {
         crowded += long_line + " ;c\r\n";
@@ -186,14 +193,19 @@ TEST_F(SavePrompt, SaysWhatASaveLeavesOutOfTheFileAsRead) {
     for (int i = 0; i < 9; ++i) {
         crowded += "H\r\n";
     }
-    for (int i = 0; i < 100001; ++i) {
+    while (crowded.size() <= READ_MAX + 8192) {
         crowded += "x\r\n";
     }
     dir.write("list.xjb", crowded);
     const ProgramRun r = run_program("20\r\r1\rX\r\r");
-    const std::string told =
-        "Not saved: 11 comments, 9 hidden lines, 10 lines cut at 59, 99999+ lines past 20";
-    EXPECT_EQ(row_text(r.screen, 16), pad(81 - static_cast<int>(told.size())) + told);
+    const std::string row = row_text(r.screen, 16);
+    const std::string told = "Not saved: 11 comments, 9 hidden lines, 10 lines cut at 59, ";
+    const std::size_t at = row.find(told);
+    ASSERT_NE(at, std::string::npos) << row;
+    EXPECT_LT(at, 9u); // moved left of column 10
+    EXPECT_EQ(row.size(), 80u);
+    const std::string count = row.substr(at + told.size(), row.size() - at - told.size());
+    EXPECT_EQ(count.substr(count.find('+')), "+ lines past 20") << count;
     EXPECT_EQ(r.screen.row, 14);
 }
 
@@ -298,6 +310,8 @@ TEST_F(SavePrompt, RefusedTargetsAreShownAndTheQuestionComesBack) {
     }
 }
 
+const auto real_rename = save_calls().rename;
+
 // One-shot faults: each fails once, the way a disk that fills up part way does, and then lets
 // calls through, so a second answer can succeed.
 bool fault_armed = false;
@@ -327,8 +341,8 @@ int close_io_error(int fd) {
     const int result = ::close(fd);
     return fault_armed ? fail_once(EIO) : result;
 }
-int rename_refused(const char* from, const char* to) {
-    return fault_armed ? fail_once(EACCES) : ::rename(from, to);
+int rename_refused(int dir, const char* from, const char* to, unsigned flags) {
+    return fault_armed ? fail_once(EACCES) : real_rename(dir, from, to, flags);
 }
 
 TEST_F(SavePrompt, AFailurePartWayLeavesTheOldFileWholeAndCanBeAnsweredAgain) {
@@ -482,25 +496,113 @@ int reserve_unsupported(int, off_t) {
     return -1;
 }
 
-TEST_F(InPlace, WithoutAReservationOnlyATextNoLongerThanTheOldOneIsWritten) {
-    save_calls().reserve = reserve_unsupported;
-    run("y");
-    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
-    const ProgramRun longer = run_program("20\r\r1\r" + std::string(30, 'x') + "\r\ry");
-    EXPECT_EQ(row_text(longer.screen, 20),
-              pad(10) + " CANNOT SAVE 'list.xjb': THE DISK CANNOT RESERVE ROOM, PRESS A KEY");
-    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+// Where each write of the save went: its offset in the file and its length.
+std::vector<std::pair<off_t, std::size_t>> writes_seen;
+ssize_t write_recorded(int fd, const void* data, std::size_t size) {
+    writes_seen.emplace_back(lseek(fd, 0, SEEK_CUR), size);
+    return real_calls.write(fd, data, size);
+}
+ssize_t write_no_room_past_the_end(int fd, const void* data, std::size_t size) {
+    if (lseek(fd, 0, SEEK_CUR) > 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real_calls.write(fd, data, size);
 }
 
-// A failure that leaves nothing to put the old text back with says so.
-TEST_F(InPlace, AFailedPuttingBackIsSaid) {
-    save_calls().write = [](int, const void*, std::size_t) -> ssize_t {
-        errno = EIO;
-        return -1;
+TEST_F(InPlace, WithoutAReservationALongerTextHasItsNewEndWrittenFirst) {
+    save_calls().reserve = reserve_unsupported;
+    save_calls().write = write_recorded;
+    run("y");
+    EXPECT_EQ(dir.read("twin.xjb"), SAVED);
+    writes_seen.clear();
+    const ProgramRun longer = run_program("20\r\r1\r" + std::string(30, 'x') + "\r\ry");
+    EXPECT_TRUE(longer.ended);
+    const std::string text = std::string(30, 'x') + "\r\nOLD2\r\n";
+    EXPECT_EQ(dir.read("twin.xjb"), text);
+    // The part past the old end first, which takes the room, then the rest over the old text.
+    const std::vector<std::pair<off_t, std::size_t>> expected{
+        {static_cast<off_t>(SAVED.size()), text.size() - SAVED.size()}, {0, SAVED.size()}};
+    EXPECT_EQ(writes_seen, expected);
+
+    // No room for that part: refused, with the old text untouched and nothing to put back.
+    save_calls().write = write_no_room_past_the_end;
+    const ProgramRun full = run_program("20\r\r1\r" + std::string(40, 'y') + "\r\ry");
+    EXPECT_EQ(row_text(full.screen, 20),
+              pad(10) + " CANNOT SAVE 'list.xjb': THE DISK IS FULL, PRESS A KEY");
+    EXPECT_EQ(row_text(full.screen, 21), "");
+    EXPECT_EQ(dir.read("twin.xjb"), text);
+}
+
+// Under a file-size limit the write stops at the limit, and the put-back writes only what the
+// write changed, all of it below the limit: the old text is back and the screen says so.
+TEST_F(InPlace, UnderAFileSizeLimitOnlyWhatTheWriteChangedIsPutBack) {
+    std::string old;
+    for (int i = 0; i < 20; ++i) {
+        old += std::string(59, 'x') + "\r\n"; // 1,220 bytes, past the limit already
+    }
+    dir.write("list.xjb", old);
+    int screen_rows[2];
+    ASSERT_EQ(pipe(screen_rows), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(screen_rows[0]);
+        const struct rlimit limit { 1024, 1024 };
+        signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        // A new first line: the new text, 1,220 bytes, runs past the limit.
+        const ProgramRun r = run_program("20\r\r1\r" + std::string(59, 'y') + "\r\ry");
+        const std::string rows = row_text(r.screen, 20) + "|" + row_text(r.screen, 21);
+        static_cast<void>(::write(screen_rows[1], rows.data(), rows.size()));
+        _exit(0);
+    }
+    close(screen_rows[1]);
+    std::string rows;
+    char block[256];
+    for (ssize_t n; (n = read(screen_rows[0], block, sizeof block)) > 0;) {
+        rows.append(block, static_cast<std::size_t>(n));
+    }
+    close(screen_rows[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(rows, pad(10) +
+                        " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|" +
+                        pad(10) + " THE OLD TEXT WAS PUT BACK");
+    EXPECT_EQ(dir.read("twin.xjb"), old);
+}
+
+// The note under the error tells the truth: a failure that changed nothing says nothing, one
+// whose changes cannot be undone says so.
+int writes_allowed = 0;
+ssize_t write_then_fail_for_good(int fd, const void* data, std::size_t size) {
+    if (writes_allowed > 0) {
+        --writes_allowed;
+        return real_calls.write(fd, data, size < 3 ? size : 3);
+    }
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(InPlace, TheNoteSaysWhatTheFailureDidToTheFile) {
+    struct Case {
+        const char* name;
+        int writes_before_failing;
+        std::string note; // row 21
+        bool old_text;    // the file is still the old text
     };
-    const ProgramRun failed = run("y");
-    EXPECT_TRUE(row_has(failed.screen, 20, "THE DISK REPORTED AN ERROR, PRESS A KEY"));
-    EXPECT_EQ(row_text(failed.screen, 21), pad(10) + " THE OLD TEXT COULD NOT BE PUT BACK");
+    const Case cases[] = {
+        {"nothing_written", 0, "", true},
+        {"written_and_no_way_back", 1, pad(10) + " THE OLD TEXT COULD NOT BE PUT BACK", false},
+    };
+    save_calls().write = write_then_fail_for_good;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", ORIGINAL);
+        writes_allowed = c.writes_before_failing;
+        const ProgramRun failed = run("y");
+        EXPECT_TRUE(row_has(failed.screen, 20, "THE DISK REPORTED AN ERROR, PRESS A KEY"));
+        EXPECT_EQ(row_text(failed.screen, 21), c.note);
+        EXPECT_EQ(dir.read("twin.xjb") == ORIGINAL, c.old_text);
+    }
 }
 
 // --- Another program changes the file between the reading and the saving.
@@ -580,9 +682,235 @@ TEST_F(SavePrompt, AFileChangedOnDiskSinceItWasReadIsWrittenOverOnlyWhenTheUserS
               pad(10) + " 'alias.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
 }
 
-// --- As an ordinary user: what a save by rename would change or refuse.
+// Another process changes the file while the save is under way, after the plan looked at it: in
+// the flush of the temporary file, or in the reservation of a save in place. The save stops with
+// the question, and the other's text stays.
+std::function<void()> change_during_save;
+int fsync_changing(int fd) {
+    if (change_during_save) {
+        std::exchange(change_during_save, nullptr)();
+    }
+    return real_calls.fsync(fd);
+}
+int reserve_changing(int fd, off_t size) {
+    if (change_during_save) {
+        std::exchange(change_during_save, nullptr)();
+    }
+    return real_calls.reserve(fd, size);
+}
+
+TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
+    const std::string other = "OTHER\r\n";
+    struct Case {
+        const char* name;
+        bool in_place;
+        std::function<void()> change;
+        std::string list; // list.xjb afterwards, through any link
+        std::string twin; // its second name afterwards, in place
+    };
+    auto rewrite = [&] { dir.write("list.xjb", other); };
+    // The name turned into a link to another file: no "too many links", a change.
+    auto into_link = [&] {
+        dir.write("other.dat", other);
+        std::filesystem::remove(dir.path() / "list.xjb");
+        symlink("other.dat", "list.xjb");
+    };
+    const Case cases[] = {
+        {"rewritten_by_rename", false, rewrite, other, ""},
+        {"rewritten_in_place", true, rewrite, other, other},
+        {"turned_into_a_link_by_rename", false, into_link, other, ""},
+        {"turned_into_a_link_in_place", true, into_link, other, ORIGINAL},
+    };
+    save_calls().fsync = fsync_changing;
+    save_calls().reserve = reserve_changing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.path() / "list.xjb");
+        std::filesystem::remove(dir.path() / "twin.xjb");
+        std::filesystem::remove(dir.path() / "other.dat");
+        dir.write("list.xjb", ORIGINAL);
+        if (c.in_place) {
+            ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
+        }
+        change_during_save = c.change;
+        const ProgramRun asked = run("y");
+        EXPECT_FALSE(change_during_save) << "the change was not made";
+        EXPECT_EQ(row_text(asked.screen, 20),
+                  pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+        EXPECT_EQ(dir.read("list.xjb"), c.list);
+        if (c.in_place) {
+            EXPECT_EQ(dir.read("twin.xjb"), c.twin);
+        }
+        // Y at the question writes over the file as the question found it.
+        dir.write("list.xjb", ORIGINAL);
+        change_during_save = c.change;
+        const ProgramRun yes = run("yy");
+        EXPECT_TRUE(yes.ended);
+        EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    }
+}
+
+// A change of the same size whose modification time was put back (touch -r, cp -p) still moves
+// the change time, which nobody can set back.
+TEST_F(SavePrompt, AChangeWithItsModificationTimePutBackIsStillSeen) {
+    auto same_size_same_mtime = [&] {
+        struct stat before {};
+        stat("list.xjb", &before);
+        std::string text = ORIGINAL;
+        text[0] = 'X';
+        dir.write("list.xjb", text);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        utimensat(AT_FDCWD, "list.xjb", times, 0);
+    };
+    const ProgramRun r = run_changing(TO_PROMPT + "y", same_size_same_mtime);
+    EXPECT_EQ(row_text(r.screen, 20),
+              pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+}
+
+// Passes keys on from another script, and does something to the disk the first time the
+// changed-on-disk question shows.
+class SwapAtQuestion : public KeySource {
+  public:
+    SwapAtQuestion(KeySource& keys, std::function<void()> change)
+        : keys_(keys), change_(std::move(change)) {}
+    std::uint8_t read_key(Screen& screen) override {
+        if (change_ && row_has(screen, 20, "CHANGED ON DISK")) {
+            std::exchange(change_, nullptr)();
+        }
+        return keys_.read_key(screen);
+    }
+
+  private:
+    KeySource& keys_;
+    std::function<void()> change_;
+};
+
+// A name that is a link: the question says which file Y writes.
+TEST_F(SavePrompt, TheChangedQuestionNamesTheFileALinkLeadsTo) {
+    std::filesystem::create_directory(dir.path() / "real");
+    dir.write("real/target.dat", ORIGINAL);
+    std::filesystem::remove(dir.path() / "list.xjb");
+    ASSERT_EQ(symlink("real/target.dat", "list.xjb"), 0);
+    const ProgramRun r =
+        run_changing(TO_PROMPT + "y", [&] { dir.write("real/target.dat", "OTHER\r\n"); });
+    EXPECT_EQ(row_text(r.screen, 20),
+              pad(10) + " 'list.xjb' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    EXPECT_EQ(row_text(r.screen, 21), pad(10) + " THE LINK LEADS TO 'real/target.dat'");
+    // The link swapped for one to another file after the question: Y writes neither, since
+    // neither is the file the user was asked about.
+    dir.write("real/target.dat", ORIGINAL);
+    dir.write("elsewhere.dat", "ELSEWHERE\r\n");
+    ChangingKeys script(TO_PROMPT + "yy", [&] { dir.write("real/target.dat", "OTHER\r\n"); });
+    SwapAtQuestion swap(script, [&] {
+        std::filesystem::remove(dir.path() / "list.xjb");
+        symlink("elsewhere.dat", "list.xjb");
+    });
+    Console con(swap);
+    EditState state{};
+    try {
+        main_menu(con, state);
+    } catch (const ScriptExhausted&) {
+    }
+    EXPECT_TRUE(row_has(con.screen, 20, "CANNOT SAVE 'list.xjb': IT CHANGED ON DISK"));
+    EXPECT_EQ(dir.read("real/target.dat"), "OTHER\r\n");
+    EXPECT_EQ(dir.read("elsewhere.dat"), "ELSEWHERE\r\n");
+}
+
+// A file whose inode flags a new file could be given keeps them; the test needs a file system
+// that keeps the nodump flag.
+TEST_F(SavePrompt, TheInodeFlagsAreKept) {
+    const int fd = open("list.xjb", O_RDONLY);
+    int flags = 0;
+    const bool has_flags = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_NODUMP_FL;
+    const bool set = has_flags && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    if (!set) {
+        GTEST_SKIP() << "this file system keeps no nodump flag: " << std::strerror(errno);
+    }
+    struct stat before {};
+    stat("list.xjb", &before);
+    run("y");
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    const int after = open("list.xjb", O_RDONLY);
+    int now = 0;
+    ASSERT_EQ(ioctl(after, FS_IOC_GETFLAGS, &now), 0);
+    struct stat st {};
+    fstat(after, &st);
+    close(after);
+    EXPECT_NE(now & FS_NODUMP_FL, 0);
+    EXPECT_NE(st.st_ino, before.st_ino); // by rename: the new file got the flag
+}
+
+// A sysctl set for one test and put back after it.
+class ScopedSysctl {
+  public:
+    ScopedSysctl(const char* path, const char* value) : path_(path) {
+        std::FILE* f = std::fopen(path, "r");
+        if (f == nullptr || std::fgets(old_, sizeof old_, f) == nullptr) {
+            if (f != nullptr) {
+                std::fclose(f);
+            }
+            return;
+        }
+        std::fclose(f);
+        set_ = write(value);
+    }
+    ~ScopedSysctl() {
+        if (set_) {
+            write(old_);
+        }
+    }
+    ScopedSysctl(const ScopedSysctl&) = delete;
+    ScopedSysctl& operator=(const ScopedSysctl&) = delete;
+    bool set() const { return set_; }
+
+  private:
+    bool write(const char* value) const {
+        std::FILE* f = std::fopen(path_, "w");
+        if (f == nullptr) {
+            return false;
+        }
+        const bool ok = std::fputs(value, f) >= 0;
+        return std::fclose(f) == 0 && ok;
+    }
+    const char* path_;
+    char old_[16] = "";
+    bool set_ = false;
+};
 
 constexpr uid_t NOBODY = 65534;
+
+// With fs.protected_symlinks, a link another user planted in a sticky directory is not followed
+// by the kernel for root; a save follows it no further than the kernel does.
+TEST_F(SavePrompt, ALinkAnotherUserPlantedInAStickyDirectoryIsNotFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to plant the link as another user";
+    }
+    const ScopedSysctl protect("/proc/sys/fs/protected_symlinks", "1");
+    if (!protect.set()) {
+        GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
+    }
+    chmod(dir.path().c_str(), 01777);
+    for (const bool victim_exists : {true, false}) {
+        SCOPED_TRACE(victim_exists ? "to a file" : "to a missing file");
+        std::filesystem::remove(dir.path() / "victim.dat");
+        std::filesystem::remove(dir.path() / "new.xjb");
+        if (victim_exists) {
+            dir.write("victim.dat", "VICTIM\r\n");
+        }
+        ASSERT_EQ(symlink("victim.dat", "new.xjb"), 0);
+        ASSERT_EQ(lchown("new.xjb", NOBODY, NOBODY), 0);
+        const ProgramRun r = run("cnew.xjb\r");
+        EXPECT_EQ(row_text(r.screen, 20), error_row("new.xjb", "PERMISSION DENIED"));
+        EXPECT_EQ(dir.exists("victim.dat") ? dir.read("victim.dat") : "(none)",
+                  victim_exists ? "VICTIM\r\n" : "(none)");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "new.xjb"));
+    }
+    chmod(dir.path().c_str(), 0755);
+}
+
+// --- As an ordinary user: what a save by rename would change or refuse.
 
 // Runs the keys as the program would run for user nobody (when the tests run as root; as the
 // user they run as otherwise), in a child process. True when the program ended.
@@ -648,6 +976,23 @@ std::string xattr_of(const char* file, const char* name) {
     char value[256];
     const ssize_t n = getxattr(file, name, value, sizeof value);
     return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// A trusted attribute, which an ordinary user cannot list: the file is written in place, so it
+// stays.
+TEST_F(SavePrompt, AsAnOrdinaryUserAttributesTheUserCannotSeeAreKept) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to set a trusted attribute";
+    }
+    chmod(dir.path().c_str(), 0777);
+    ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
+    if (setxattr("list.xjb", "trusted.zib", "kept", 4, 0) != 0) {
+        GTEST_SKIP() << "this file system keeps no trusted attributes: " << std::strerror(errno);
+    }
+    ASSERT_TRUE(run_as_user(TO_PROMPT + "y"));
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    EXPECT_EQ(xattr_of("list.xjb", "trusted.zib"), "kept");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
 }
 
 TEST_F(SavePrompt, AsAnOrdinaryUserExtendedAttributesAndAnAclSurviveEitherKindOfSave) {

@@ -2,6 +2,7 @@
 
 #include "app/command_line.hpp"
 #include "files/pending_temp.hpp"
+#include "files/read_bound.hpp"
 #include "screens/edit_named_file.hpp"
 #include "screens/main_menu.hpp"
 #include "term/curses_terminal.hpp"
@@ -51,6 +52,9 @@ int main(int argc, char* argv[]) {
     }
     terminal_in_use = &terminal;
     set_program_end(give_back_and_exit);
+    // An end request (TERM, HUP, ...) stops a read that waits, a file of the kernel's that never
+    // ends, so the load gives up and the key read after it ends the program.
+    set_read_stop([] { return CursesTerminal::late_signal_exit_code() != 0; });
     // Zero-filled, as the PC's start-up left it; static so the tables never sit on the stack.
     static EditState state{};
     Console con(terminal);

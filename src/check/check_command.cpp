@@ -3,7 +3,7 @@
 #include "check/check_list.hpp"
 #include "check/escape.hpp"
 #include "files/dir_search.hpp"
-#include "files/file_error.hpp"
+#include "files/file_reasons.hpp"
 
 #include <array>
 #include <cerrno>
@@ -20,17 +20,6 @@ struct Totals {
     bool warning = false;
     bool error = false;
 };
-
-const char* reason_text(int error) {
-    switch (error) {
-    case FILE_NOT_REGULAR:
-        return "not a regular file";
-    case EISDIR:
-        return "is a directory";
-    default:
-        return std::strerror(error);
-    }
-}
 
 void print_error(std::FILE* err, const char* name, const char* reason, bool utf8) {
     std::fputs("zibedit: ", err);
@@ -60,9 +49,9 @@ void check_one(const char* name, std::FILE* out, std::FILE* err, bool utf8, Tota
         return;
     }
     findings.clear();
-    const int error = check_list_file(name, kind, utf8, findings);
-    if (error != FILE_OK) {
-        print_error(err, name, reason_text(error), utf8);
+    const std::error_code error = check_list_file(name, kind, utf8, findings);
+    if (error) {
+        print_error(err, name, check_reason(error), utf8);
         totals.error = true;
         return;
     }

@@ -249,6 +249,11 @@ void find_text_end(const ListReading& r, Findings& f) {
         if (after == 0) {
             f.add(r.ctrl_z_line(), Severity::Note,
                   "the file ends with a Ctrl-Z, which a save does not write");
+        } else if (r.cut_at_limit()) {
+            f.add(r.ctrl_z_line(), Severity::Warning,
+                  "a Ctrl-Z ends the text here: more than %ju bytes after it are not read, and "
+                  "lost when the file is saved",
+                  after);
         } else if (after == 1) {
             f.add(r.ctrl_z_line(), Severity::Warning,
                   "a Ctrl-Z ends the text here: the byte after it is not read, and lost when the "
@@ -259,6 +264,10 @@ void find_text_end(const ListReading& r, Findings& f) {
                   "when the file is saved",
                   after);
         }
+    }
+    if (r.cut_at_limit() && !r.ended_by_ctrl_z()) {
+        f.add(r.last_line(), Severity::Note,
+              "the file goes on past the 64 KiB a check reads: the rest is not looked at");
     }
     if (r.trailing_stray_crs() > 0) {
         f.add(r.ctrl_z_line(), Severity::Note,
@@ -482,15 +491,14 @@ void find_in_reading(const ListReading& reading, FileKind kind, bool utf8, Findi
     findings.sort_by_line();
 }
 
-int check_list_file(const char* name, FileKind kind, bool utf8, Findings& findings) {
+std::error_code check_list_file(const char* name, FileKind kind, bool utf8, Findings& findings) {
     ListReading reading;
-    const int error = read_list_pieces(name, reading);
-    if (error != FILE_OK) {
+    if (const std::error_code error = read_list_pieces(name, reading)) {
         return error;
     }
-    if (reading.read_error() != 0) {
+    if (reading.read_error()) {
         return reading.read_error();
     }
     find_in_reading(reading, kind, utf8, findings);
-    return FILE_OK;
+    return {};
 }

@@ -6,13 +6,15 @@
 #include "files/list_reading.hpp"
 #include "state/file_kind.hpp"
 
+#include <system_error>
+
 // The kind a name's extension tells, as the chooser tells it; KIND_NONE for any other name.
 FileKind kind_of_name(const char* name);
 
 // Reads the named file as the editor loads it and adds what it finds to findings, in line
-// order. utf8 tells how the file's text is quoted (check/escape.hpp). Returns FILE_OK, or why the
-// file could not be read: a FILE_ code (files/file_error.hpp) or an errno value.
-int check_list_file(const char* name, FileKind kind, bool utf8, Findings& findings);
+// order. utf8 tells how the file's text is quoted (check/escape.hpp). Returns no error, or why the
+// file could not be read (files/file_error.hpp).
+std::error_code check_list_file(const char* name, FileKind kind, bool utf8, Findings& findings);
 
 // The findings of a reading already made.
 void find_in_reading(const ListReading& reading, FileKind kind, bool utf8, Findings& findings);

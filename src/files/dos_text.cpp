@@ -1,5 +1,7 @@
 #include "files/dos_text.hpp"
 
+#include "files/file_error.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,24 +26,41 @@ const char* next_special(const char* from, std::size_t n) {
 
 } // namespace
 
-DosTextReader::Fill DosTextReader::fill() {
+// One read call, within what is left of the limit (a byte past it, to learn whether the file
+// goes on), retried when a signal cuts it short unless an end request says to stop.
+ssize_t DosTextReader::read_some(char* to, std::size_t size) {
     for (;;) {
-        const ssize_t got = ::read(fd_, block_.data(), block_.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
+        if (read_stop_requested()) {
+            errno = EINTR;
+            return -1;
         }
-        if (got <= 0) {
-            ended_ = true;
-            if (got < 0) {
-                error_ = errno;
-                return Fill::Error;
-            }
-            return Fill::End;
+        const ssize_t got = ::read(fd_, to, size);
+        if (got >= 0 || errno != EINTR) {
+            return got;
         }
-        pos_ = 0;
-        len_ = static_cast<std::size_t>(got);
-        return Fill::Data;
     }
+}
+
+DosTextReader::Fill DosTextReader::fill() {
+    const std::size_t room = taken_ < limit_ ? std::min(block_.size(), limit_ - taken_) : 1;
+    const ssize_t got = read_some(block_.data(), room);
+    if (got <= 0) {
+        ended_ = true;
+        if (got < 0) {
+            error_ = last_errno();
+            return Fill::Error;
+        }
+        return Fill::End;
+    }
+    if (taken_ >= limit_) {
+        ended_ = true; // the file goes on past the limit: the rest is not read
+        cut_ = true;
+        return Fill::End;
+    }
+    taken_ += static_cast<std::size_t>(got);
+    pos_ = 0;
+    len_ = static_cast<std::size_t>(got);
+    return Fill::Data;
 }
 
 bool DosTextReader::read_line(char* line, std::size_t size) {
@@ -53,6 +72,11 @@ bool DosTextReader::read_line(char* line, std::size_t size) {
         if (pos_ == len_) {
             const Fill got = fill();
             if (got == Fill::Error) {
+                return false;
+            }
+            if (got == Fill::End && cut_) {
+                // Cut off at the limit: a line that goes on past it is no line of a list.
+                line[0] = '\0';
                 return false;
             }
             if (got == Fill::End) {
@@ -105,52 +129,33 @@ std::uintmax_t DosTextReader::count_bytes_after_ctrl_z() {
     std::uintmax_t count = len_ - pos_;
     pos_ = len_;
     for (;;) {
-        const ssize_t got = ::read(fd_, block_.data(), block_.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::size_t room = taken_ < limit_ ? std::min(block_.size(), limit_ - taken_) : 1;
+        const ssize_t got = read_some(block_.data(), room);
         if (got < 0) {
-            error_ = errno;
+            error_ = last_errno();
         }
         if (got <= 0) {
             return count;
         }
+        if (taken_ >= limit_) {
+            cut_ = true;
+            return count;
+        }
+        taken_ += static_cast<std::size_t>(got);
         count += static_cast<std::uintmax_t>(got);
     }
 }
 
-void DosTextWriter::put_byte(char byte) {
-    if (len_ == block_.size()) {
-        flush();
-    }
-    block_[len_++] = byte;
+namespace {
+
+bool (*read_stop)() = nullptr;
+
+} // namespace
+
+void set_read_stop(bool (*stop)()) {
+    read_stop = stop;
 }
 
-void DosTextWriter::put_text(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '\n') {
-            put_byte('\r');
-        }
-        put_byte(*p);
-    }
-}
-
-bool DosTextWriter::flush() {
-    std::size_t done = 0;
-    while (error_ == 0 && done < len_) {
-        const ssize_t wrote = write_(fd_, block_.data() + done, len_ - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            error_ = wrote < 0 ? errno : ENOSPC; // a write that takes nothing means no room left
-            break;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    len_ = 0;
-    if (error_ != 0) {
-        errno = error_;
-    }
-    return error_ == 0;
+bool read_stop_requested() {
+    return read_stop != nullptr && read_stop();
 }

@@ -1,11 +1,14 @@
-// Text-mode file reading and writing as the PC did it: CR dropped and Ctrl-Z ending the text on
-// the way in, LF turned into CR LF on the way out. Fixed buffers, no heap.
+// Text-mode file reading as the PC did it: CR dropped and Ctrl-Z ending the text. Fixed buffers,
+// no heap. (The way out, LF turned into CR LF, is encode_list in list_file.hpp.)
 #pragma once
+
+#include "files/read_bound.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
+#include <system_error>
 
 // What the text mode did while reading one line: how many characters it delivered, whether
 // its LF came as CR LF, how many CRs it dropped that stood before anything but an LF, and
@@ -18,61 +21,44 @@ struct TextTrace {
 };
 
 // Reads only as far as asked, in small blocks, so the cost of a load is bounded by what is kept
-// rather than by the size of the file (bytes the text mode drops, CRs, still have to be read).
+// rather than by the size of the file (bytes the text mode drops, CRs, still have to be read),
+// and never past limit bytes (READ_MAX, read_bound.hpp).
 class DosTextReader {
   public:
-    explicit DosTextReader(int fd) : fd_(fd) {}
+    explicit DosTextReader(int fd, std::size_t limit = READ_MAX) : fd_(fd), limit_(limit) {}
 
     // Reads characters up to and including the next LF, never more than size - 1, and ends them
-    // with a zero byte (the text itself may hold zero bytes). False when nothing is left, or on a
-    // read error, which drops the partly read line.
+    // with a zero byte (the text itself may hold zero bytes). False when nothing is left, on a
+    // read error, which drops the partly read line, or at the limit.
     bool read_line(char* line, std::size_t size);
 
     // How the text mode treated the bytes of the last read_line, whether it gave a line or not.
     const TextTrace& trace() const { return trace_; }
     // Whether a Ctrl-Z ended the text.
     bool ctrl_z_seen() const { return ctrl_z_seen_; }
-    // The errno value of a failed read, or 0.
-    int error() const { return error_; }
-    // Once a Ctrl-Z ended the text: reads the rest of the file and counts its bytes, the ones
-    // the text mode never delivers. 0 otherwise; on a read error error() tells.
+    // The errno value of a failed read (EINTR for one that an end request stopped), or none.
+    std::error_code error() const { return error_; }
+    // Whether the reading stopped at the limit with the file going on past it.
+    bool cut_at_limit() const { return cut_; }
+    // Once a Ctrl-Z ended the text: reads on up to the limit and counts the bytes, the ones the
+    // text mode never delivers (cut_at_limit() tells whether there are more). 0 otherwise; on a
+    // read error error() tells.
     std::uintmax_t count_bytes_after_ctrl_z();
 
   private:
     enum class Fill { Data, End, Error };
-    Fill fill(); // the next block of the file into block_
+    Fill fill(); // the next block of the file into block_, within the limit
+    ssize_t read_some(char* to, std::size_t size);
 
     int fd_;
+    std::size_t limit_;
+    std::size_t taken_ = 0; // bytes read from the file so far
     std::array<char, 4096> block_{};
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    bool ended_ = false; // end of file or Ctrl-Z seen: nothing more is read
+    bool ended_ = false; // end of file, Ctrl-Z, limit or error: nothing more is read
     bool ctrl_z_seen_ = false;
-    int error_ = 0;
+    bool cut_ = false;
+    std::error_code error_;
     TextTrace trace_;
-};
-
-using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
-
-// Buffers the output and turns LF into CR LF; remembers the first failure so one check at the end
-// tells whether every byte reached the file.
-class DosTextWriter {
-  public:
-    DosTextWriter(int fd, WriteCall write_call) : fd_(fd), write_(write_call) {}
-
-    void put_text(const char* text);
-    bool flush(); // false when any write failed; errno tells why
-    // The bytes put since the last flush; all of them while no more than a block was put.
-    const char* pending() const { return block_.data(); }
-    std::size_t pending_size() const { return len_; }
-    static constexpr std::size_t BLOCK_SIZE = 4096;
-
-  private:
-    void put_byte(char byte);
-
-    int fd_;
-    WriteCall write_;
-    std::array<char, BLOCK_SIZE> block_{};
-    std::size_t len_ = 0;
-    int error_ = 0;
 };

@@ -14,15 +14,21 @@ namespace {
 // Opens name for reading only if it is a regular file; the descriptor, or -1 with the reason in
 // error. O_NONBLOCK keeps a FIFO or a device put in the file's place since the listing from
 // blocking the open.
-int open_regular_file(const char* name, int& error, FileStamp* stamp) {
+int open_regular_file(const char* name, std::error_code& error, FileStamp* stamp) {
     const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error = errno;
+        error = last_errno();
         return -1;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : FILE_NOT_REGULAR;
+    if (fstat(fd, &st) != 0) {
+        error = last_errno();
+    } else if (S_ISDIR(st.st_mode)) {
+        error = errno_code(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = FileError::NotRegular;
+    }
+    if (error) {
         close(fd);
         return -1;
     }
@@ -43,45 +49,59 @@ class TableFill : public PieceVisitor {
         std::memcpy(slot.data(), piece.text, piece.kept);
         return next_ < LINE_TABLE_SIZE;
     }
+    void end(DosTextReader& reader) override {
+        error_ = reader.error();
+        if (!error_ && reader.cut_at_limit()) {
+            error_ = FileError::NoList; // the table is not full, and the text runs on
+        }
+    }
+    std::error_code error() const { return error_; }
 
   private:
     LineTable& table_;
     std::size_t next_ = 0;
+    std::error_code error_;
 };
 
-} // namespace
-
-void load_lines(LineTable& table, int fd) {
+void clear(LineTable& table) {
     for (LineSlot& slot : table) {
         slot.fill('\0');
     }
+}
+
+} // namespace
+
+std::error_code load_lines(LineTable& table, int fd) {
+    clear(table);
     TableFill fill(table);
     read_pieces(fd, fill);
+    if (fill.error()) {
+        clear(table); // a list cut short by the reading is no list
+    }
+    return fill.error();
 }
 
-int read_list_file(LineTable& table, const char* name, FileStamp* stamp) {
-    int error = FILE_OK;
+std::error_code read_list_file(LineTable& table, const char* name, FileStamp* stamp) {
+    std::error_code error;
     const int fd = open_regular_file(name, error, stamp);
     if (fd < 0) {
-        for (LineSlot& slot : table) {
-            slot.fill('\0');
-        }
+        clear(table);
         return error;
     }
-    load_lines(table, fd);
+    error = load_lines(table, fd);
     close(fd);
-    return FILE_OK;
+    return error;
 }
 
-int read_list_pieces(const char* name, PieceVisitor& visitor) {
-    int error = FILE_OK;
+std::error_code read_list_pieces(const char* name, PieceVisitor& visitor) {
+    std::error_code error;
     const int fd = open_regular_file(name, error, nullptr);
     if (fd < 0) {
         return error;
     }
     read_pieces(fd, visitor);
     close(fd);
-    return FILE_OK;
+    return {};
 }
 
 void start_new_list(LineTable& table, std::size_t blank_lines) {
@@ -109,16 +129,24 @@ std::size_t list_length(const LineTable& table) {
     return n;
 }
 
-void write_list_file(const LineTable& table, DosTextWriter& out) {
+ListText encode_list(const LineTable& table) {
+    ListText out{};
     const std::size_t n = list_length(table);
     for (std::size_t i = 0; i < n; ++i) {
         const LineSlot& slot = table[i];
-        out.put_text(slot.data());
-        // A line cut at its comment was loaded without its LF: the encoding ends it, so the
-        // table keeps what was loaded and typed.
         const std::size_t length = strnlen(slot.data(), slot.size() - 1);
-        if (slot[length - 1] != '\n') {
-            out.put_text("\n");
+        for (std::size_t k = 0; k < length; ++k) {
+            if (slot[k] == '\n') {
+                out.bytes[out.size++] = '\r';
+            }
+            out.bytes[out.size++] = slot[k];
+        }
+        // A line cut at its comment was loaded without its LF: the encoding ends it, as
+        // ensure_line_end would, so the table keeps what was loaded and typed.
+        if (slot[length - 1] != '\n' && length + 1 < slot.size()) {
+            out.bytes[out.size++] = '\r';
+            out.bytes[out.size++] = '\n';
         }
     }
+    return out;
 }

@@ -1,5 +1,7 @@
 #include "files/list_reading.hpp"
 
+#include "files/file_error.hpp"
+
 #include <cstring>
 
 bool ListReading::piece(const ListPiece& piece) {
@@ -34,6 +36,10 @@ void ListReading::end(DosTextReader& reader) {
     ctrl_z_ = reader.ctrl_z_seen();
     bytes_after_ = reader.count_bytes_after_ctrl_z();
     read_error_ = reader.error();
+    cut_ = reader.cut_at_limit();
+    if (!read_error_ && cut_ && !ctrl_z_ && loaded_ < LINE_TABLE_SIZE) {
+        read_error_ = FileError::NoList; // as the editor's loader refuses it
+    }
 }
 
 std::size_t ListReading::list_length() const {
@@ -76,6 +82,7 @@ SaveLosses ListReading::save_losses(std::size_t end) const {
     }
     if (has_unloaded_) {
         losses.unloaded_lines = last_line() - unloaded_line_ + 1;
+        losses.unloaded_more = cut_ && !ctrl_z_;
     }
     return losses;
 }

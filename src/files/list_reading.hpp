@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <system_error>
 
 // One piece that the loader put in a slot, and where it came from.
 struct PieceRecord {
@@ -39,6 +40,9 @@ struct SaveLosses {
     std::size_t hidden_lines = 0;   // lines after the list's end, neither shown nor saved
     std::size_t unloaded_lines = 0; // lines past the twentieth, never read into a slot
     std::size_t cut_lines = 0;      // pieces cut to 59 characters
+    // The file goes on after the lines past the twentieth, beyond what a reading reads
+    // (READ_MAX): they are at least unloaded_lines.
+    bool unloaded_more = false;
 
     bool any() const { return comments + hidden_lines + unloaded_lines + cut_lines > 0; }
 };
@@ -77,7 +81,11 @@ class ListReading : public PieceVisitor {
     std::uintmax_t bytes_after_ctrl_z() const { return bytes_after_; }
     // CRs dropped after the last LF with nothing else there.
     std::size_t trailing_stray_crs() const { return trailing_stray_crs_; }
-    int read_error() const { return read_error_; }
+    // A read error, or FileError::NoList for a text that runs past READ_MAX before the slots
+    // are full, which the editor refuses to load.
+    std::error_code read_error() const { return read_error_; }
+    // Whether the reading stopped at READ_MAX with the file going on.
+    bool cut_at_limit() const { return cut_; }
 
   private:
     std::array<PieceRecord, LINE_TABLE_SIZE> slots_{};
@@ -91,5 +99,6 @@ class ListReading : public PieceVisitor {
     bool ctrl_z_ = false;
     std::uintmax_t bytes_after_ = 0;
     std::size_t trailing_stray_crs_ = 0;
-    int read_error_ = 0;
+    std::error_code read_error_;
+    bool cut_ = false;
 };

@@ -3,9 +3,9 @@
 // runs at a time, so one name, in a fixed buffer: the handler may neither allocate nor lock.
 #pragma once
 
-// The file at path (as the save names it) now exists and is the save's own. A name too long for
-// the buffer is not kept: a fault then leaves the file, as SIGKILL does.
-void note_pending_temp(const char* path);
+// The file name in the directory open as dir now exists and is the save's own. A name too long
+// for the buffer is not kept: a fault then leaves the file, as SIGKILL does.
+void note_pending_temp(int dir, const char* name);
 
 // The file was renamed over its target or removed: nothing is pending.
 void forget_pending_temp();

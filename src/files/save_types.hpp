@@ -1,40 +1,39 @@
 // What both ways of saving share: the system calls they make and the result they give.
 #pragma once
 
-#include "files/dos_text.hpp"
+#include "state/file_stamp.hpp"
 
+#include <array>
+#include <climits>
+#include <cstddef>
 #include <sys/types.h>
+#include <system_error>
+
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 
 // The system calls a save makes that can fail part way; tests replace them to inject faults.
 struct SaveCalls {
     WriteCall write;
     int (*fsync)(int fd);
     int (*close)(int fd);
-    int (*rename)(const char* from, const char* to);
+    // Renames from over to, both in the directory open as dir; flags as renameat2's
+    // (RENAME_NOREPLACE for a file that is new).
+    int (*rename)(int dir, const char* from, const char* to, unsigned flags);
     int (*reserve)(int fd, off_t size); // room on the disk for the first size bytes, size kept
     int (*truncate)(int fd, off_t size);
 };
 SaveCalls& save_calls();
 
-// The steps of a save, to tell where one failed.
-enum class SaveStep {
-    Resolve, // following the name's symbolic links to the file to replace
-    Inspect, // looking at that file: what it is, whether it may be written, whether it changed
-    Create,  // making the temporary file beside it
-    Open,    // opening the file itself, to write it in place
-    Read,    // keeping its old text, to put back should the write fail
-    Reserve, // making room on the disk for the new text, before the file is touched
-    Write,
-    Sync,
-    Truncate,
-    Close,
-    Rename,
-};
-
 struct SaveResult {
-    int error;             // FILE_OK, or an errno value or FILE_ code (file_error.hpp)
-    SaveStep step;         // where it failed
-    bool written = false;  // the file itself was written into before the failure (in place)
-    bool restored = false; // and then its old text was put back, byte for byte
-    bool ok() const { return error == 0; }
+    std::error_code error; // none, an errno value or a FileError (file_error.hpp)
+    bool written = false;  // the file itself was changed by the failed save (in place)
+    bool restored = false; // and then it was made byte for byte its old text again
+    // The file the save found to write, as the kernel reached it (as it was before the save,
+    // known = false when there was none); a save told to write over a changed file is given it,
+    // so that it writes only what the user was asked about.
+    FileStamp target;
+    // The file's own place, when the name given is a symbolic link: the name the user must be
+    // told the save writes. Empty otherwise.
+    std::array<char, PATH_MAX> through_link{};
+    bool ok() const { return !error; }
 };

@@ -1,27 +1,32 @@
-// Writing a whole buffer through the save's write call.
+// The one write loop of the file layer: a whole buffer through the save's write call, again
+// after a signal cut a write short, on after a write that took part of it.
 #pragma once
 
-#include "files/dos_text.hpp"
+#include "files/file_error.hpp"
+#include "files/save_types.hpp"
 
-#include <cerrno>
 #include <cstddef>
+#include <system_error>
 
-// True when every byte was written; otherwise errno tells why. A write that takes nothing means
-// there is no room left.
-inline bool write_all(WriteCall write_call, int fd, const char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t wrote = write_call(fd, data + done, size - done);
+// No error when every byte was written; otherwise why not. A write that takes nothing means
+// there is no room left (ENOSPC). done, when given, gets the bytes that were written either way.
+inline std::error_code write_all(WriteCall write_call, int fd, const char* data, std::size_t size,
+                                 std::size_t* done = nullptr) {
+    std::size_t written = 0;
+    std::error_code error;
+    while (written < size) {
+        const ssize_t wrote = write_call(fd, data + written, size - written);
         if (wrote < 0 && errno == EINTR) {
             continue;
         }
         if (wrote <= 0) {
-            if (wrote == 0) {
-                errno = ENOSPC;
-            }
-            return false;
+            error = wrote == 0 ? errno_code(ENOSPC) : last_errno();
+            break;
         }
-        done += static_cast<std::size_t>(wrote);
+        written += static_cast<std::size_t>(wrote);
     }
-    return true;
+    if (done != nullptr) {
+        *done = written;
+    }
+    return error;
 }

@@ -1,12 +1,17 @@
 #include "files/xattr_copy.hpp"
 
+#include "files/file_error.hpp"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <linux/capability.h>
 #include <linux/limits.h>
 #include <string_view>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,35 +30,53 @@ bool listed(const char* names, std::size_t length, std::string_view name) {
     return false;
 }
 
+// Whether the process has CAP_SYS_ADMIN, which lists the trusted namespace.
+bool has_sys_admin() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
+    if (syscall(SYS_capget, &header, data.data()) != 0) {
+        return geteuid() == 0;
+    }
+    constexpr unsigned BIT = CAP_SYS_ADMIN;
+    return (data[BIT / 32].effective & (1u << (BIT % 32))) != 0;
+}
+
 } // namespace
 
-bool copy_xattrs(const char* from, int to_fd) {
-    ssize_t from_length = listxattr(from, from_names.data(), from_names.size());
+std::error_code copy_xattrs(int from_fd, int to_fd) {
+    ssize_t from_length = flistxattr(from_fd, from_names.data(), from_names.size());
     if (from_length < 0) {
         if (errno != ENOTSUP) {
-            return false;
+            return last_errno();
         }
         from_length = 0; // a file system without them: the file has none to lose
     }
     const auto from_size = static_cast<std::size_t>(from_length);
     for (std::size_t i = 0; i < from_size; i += std::strlen(from_names.data() + i) + 1) {
         const char* name = from_names.data() + i;
-        const ssize_t size = getxattr(from, name, value.data(), value.size());
+        const ssize_t size = fgetxattr(from_fd, name, value.data(), value.size());
         if (size < 0 ||
             fsetxattr(to_fd, name, value.data(), static_cast<std::size_t>(size), 0) != 0) {
-            return false;
+            return last_errno();
         }
     }
     const ssize_t to_length = flistxattr(to_fd, to_names.data(), to_names.size());
     if (to_length < 0) {
-        return errno == ENOTSUP && from_size == 0;
+        return errno == ENOTSUP && from_size == 0 ? std::error_code() : last_errno();
     }
     const auto to_size = static_cast<std::size_t>(to_length);
     for (std::size_t i = 0; i < to_size; i += std::strlen(to_names.data() + i) + 1) {
         const char* name = to_names.data() + i;
         if (!listed(from_names.data(), from_size, name) && fremovexattr(to_fd, name) != 0) {
-            return false;
+            return last_errno();
         }
     }
-    return true;
+    return {};
+}
+
+bool may_hide_xattrs(int fd) {
+    if (has_sys_admin()) {
+        return false; // every namespace is listed
+    }
+    return flistxattr(fd, nullptr, 0) >= 0 || errno != ENOTSUP;
 }

@@ -1,5 +1,7 @@
 #include "screens/save_losses_row.hpp"
 
+#include "files/read_bound.hpp"
+
 #include <cstdio>
 
 namespace {
@@ -19,10 +21,10 @@ constexpr LossWords LOSS_WORDS[] = {
     {&SaveLosses::cut_lines, "line cut at 59", "lines cut at 59"},
     {&SaveLosses::unloaded_lines, "line past 20", "lines past 20"},
 };
-// Only the lines past the twentieth can run to any number; with the other counts at their most
-// (each at most 20, the slots they share) a larger one would not fit the row, and it means no
-// more to the reader than "very many".
-constexpr std::size_t COUNT_SHOWN_MAX = 99999;
+// The other counts are at most 20, the slots they share; the lines past the twentieth are
+// counted only as far as a reading reads, so their count has at most five digits too, and the
+// row room for all of them.
+static_assert(READ_MAX < 100000);
 
 } // namespace
 
@@ -49,11 +51,9 @@ SaveLossesText save_losses_text(const SaveLosses& losses) {
         }
         add("%s", first ? "" : SEPARATOR_TEXT);
         first = false;
-        if (count > COUNT_SHOWN_MAX) {
-            add("%zu+ %s", COUNT_SHOWN_MAX, words.more);
-        } else {
-            add("%zu %s", count, count == 1 ? words.one : words.more);
-        }
+        // The file goes on past what was read: at least this many.
+        const bool more = words.count == &SaveLosses::unloaded_lines && losses.unloaded_more;
+        add("%zu%s %s", count, more ? "+" : "", count == 1 && !more ? words.one : words.more);
     }
     return out;
 }

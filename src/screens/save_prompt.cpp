@@ -51,7 +51,7 @@ constexpr std::size_t CHANGE_NAME_WIDTH =
 // be read, as a new one.
 SaveLosses losses_of_saving(const char* name, const LineTable& table) {
     ListReading reading;
-    if (read_list_pieces(name, reading) != FILE_OK || reading.read_error() != 0) {
+    if (read_list_pieces(name, reading) || reading.read_error()) {
         return {};
     }
     return reading.save_losses(list_length(table));

@@ -1,14 +1,17 @@
 #include "screens/save_report.hpp"
 
 #include "files/file_error.hpp"
+#include "files/file_reasons.hpp"
 #include "files/safe_save.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/name_room.hpp"
-#include "screens/save_error_text.hpp"
 #include "text/name_text.hpp"
 
+#include <array>
+#include <climits>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +20,8 @@ constexpr const char* SAVE_ERROR_TEXT = " CANNOT SAVE '%s': %s, PRESS A KEY ";
 constexpr const char* PUT_BACK_TEXT = " THE OLD TEXT WAS PUT BACK ";
 constexpr const char* NOT_PUT_BACK_TEXT = " THE OLD TEXT COULD NOT BE PUT BACK ";
 constexpr const char* CHANGED_TEXT = " '%s' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
+// Below it, when the name is a symbolic link: the file that Y writes.
+constexpr const char* LINK_TARGET_TEXT = " THE LINK LEADS TO '%s' ";
 // Asked in the shape of the question above, before C writes over another file.
 constexpr const char* EXISTS_TEXT = " '%s' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
 // Short enough that the message with a typed name of 12 characters still ends by column 80.
@@ -51,18 +56,40 @@ std::uint8_t tell(Console& con, const char* text, Glyphs name, const char* reaso
     return key_get(con);
 }
 
+// The file's path as the user knows it: from the current directory when it lies below it.
+const char* shown_path(const char* path) {
+    static std::array<char, PATH_MAX> cwd;
+    if (getcwd(cwd.data(), cwd.size()) == nullptr) {
+        return path;
+    }
+    const std::size_t n = std::strlen(cwd.data());
+    return std::strncmp(path, cwd.data(), n) == 0 && path[n] == '/' ? path + n + 1 : path;
+}
+
+void show_link_target(Console& con, const char* path) {
+    screen_goto(con.screen, MESSAGE_COLUMN, MESSAGE_ROW + 1);
+    screen_set_attr(con.screen, ATTR_ALERT);
+    screen_print(con.screen, LINK_TARGET_TEXT,
+                 name_cells(path, name_room(MESSAGE_COLUMN, LINK_TARGET_TEXT)).glyphs());
+}
+
 } // namespace
 
 bool save_and_report(Console& con, EditState& state, const char* name, bool own_name) {
     SaveResult result = save_list_file(name, state.line_table, state.loaded_stamp,
                                        own_name ? StampCheck::SameName : StampCheck::IfLoadedIt);
-    if (result.error == FILE_CHANGED) {
+    if (result.error == FileError::Changed) {
+        // Where the name is a link, the question names the file the save writes too.
+        if (result.through_link[0] != '\0') {
+            show_link_target(con, shown_path(result.through_link.data()));
+        }
         const std::uint8_t answer =
             tell(con, CHANGED_TEXT, name_cells(name, name_width(CHANGED_TEXT, "")).glyphs(), "");
         if (answer != 'Y' && answer != 'y') {
             return false;
         }
-        result = save_list_file(name, state.line_table, state.loaded_stamp, StampCheck::None);
+        result = save_list_file(name, state.line_table, state.loaded_stamp, StampCheck::AsAsked,
+                                result.target);
     }
     if (result.ok()) {
         return true;
@@ -70,7 +97,7 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
     const char* note = !result.written   ? nullptr
                        : result.restored ? PUT_BACK_TEXT
                                          : NOT_PUT_BACK_TEXT;
-    const char* reason = save_error_text(result.error);
+    const char* reason = screen_reason(result.error);
     tell(con, SAVE_ERROR_TEXT, name_cells(name, name_width(SAVE_ERROR_TEXT, reason)).glyphs(),
          reason, note);
     return false;

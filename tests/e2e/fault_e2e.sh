@@ -180,6 +180,16 @@ for c in "fallocate:ENOSPC|THE DISK IS FULL|" "write:EIO|THE DISK REPORTED AN ER
     e2e_expect "in place, $fault: no temporary file" "" "$(temp_files)"
 done
 
+# --- In place on a file system without fallocate: a list longer than the old text is saved all
+# the same (its new end is written first, which takes the room).
+LONG=NEW.LINE.THAT.IS.LONGER.THAN.ALL.THE.OLD.TEXT
+linked_file
+ZIB_ENV=$(inplace_env fallocate:EOPNOTSUPP) to_save_prompt 2 0 "$LONG"
+e2e_keys y
+e2e_expect "no fallocate: a longer list saved" "exit=0 modes=same" "$(exit_line)"
+e2e_check "no fallocate: the fault struck" test -e "$MARK"
+file_is "no fallocate: the new list, under both names" TWIN "$LONG\r\nOLD.LINE\r\n"
+
 # Killed at each step of a save in place. The new list is shorter than the old, so from the
 # first byte written to the cut the file is neither: that is the one stated window.
 for c in "fallocate:pause|old" "write:pause|window" "fsync:pause|window" "ftruncate:pause|window" \
@@ -246,6 +256,8 @@ for how in rename in-place; do
     e2e_keys y
     e2e_check "$what: the error shows" \
         e2e_wait_for "CANNOT SAVE 'LIST.XJB': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY"
+    e2e_check "$what: no damage claimed, nothing was changed" \
+        e2e_screen_lacks 'COULD NOT BE PUT BACK'
     e2e_keys k
     e2e_check "$what: the question again" e2e_wait_gone 'CANNOT SAVE'
     e2e_check "$what: with its answers" e2e_screen_has 'Y)es A)bort C)hange Name:'

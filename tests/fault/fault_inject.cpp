@@ -3,9 +3,10 @@
 // the file named by ZIB_FAULT_FILE (a name without its directory) for a save in place, are
 // touched; the terminal's writes and everything else pass straight through.
 //
-// ZIB_FAULT=CALL[@N]:WHAT, CALL one of write, fsync, rename, fallocate, ftruncate, striking at
-// its Nth call on those files (the first without @N); WHAT one of
-//   an errno name (ENOSPC, EIO, EACCES, EROFS, EDQUOT): the call fails so. A write first takes
+// ZIB_FAULT=CALL[@N]:WHAT, CALL one of write, fsync, rename (renameat, renameat2 too), fallocate,
+// ftruncate, striking at its Nth call on those files (the first without @N); WHAT one of
+//   an errno name (ENOSPC, EIO, EACCES, EROFS, EDQUOT, EOPNOTSUPP): the call fails so. A write
+//   first takes
 //     half of what it is given, so the failure comes part way through the file;
 //   pause: the call stops until a signal arrives (a write after taking half), then goes on;
 //   pause-after (rename only): the rename is done, then the call stops in the same way.
@@ -46,8 +47,8 @@ int errno_named(std::string_view name) {
     constexpr struct {
         std::string_view name;
         int value;
-    } ERRORS[] = {
-        {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"EROFS", EROFS}, {"EDQUOT", EDQUOT}};
+    } ERRORS[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EACCES", EACCES},
+                  {"EROFS", EROFS},   {"EDQUOT", EDQUOT}, {"EOPNOTSUPP", EOPNOTSUPP}};
     for (const auto& e : ERRORS) {
         if (e.name == name) {
             return e.value;
@@ -197,19 +198,19 @@ extern "C" int fsync(int fd) {
     return -1;
 }
 
-extern "C" int rename(const char* from, const char* to) {
-    static const auto next = real<int (*)(const char*, const char*)>("rename");
+// A rename's fault, whichever call the save makes it with.
+template <typename F> int rename_call(const char* from, F next) {
     Fault& f = fault();
     if (!strikes(Call::Rename, is_temp_name(from))) {
-        return next(from, to);
+        return next();
     }
     f.struck = true;
     switch (f.action) {
     case Action::Pause:
         stop_until_signalled();
-        return next(from, to);
+        return next();
     case Action::PauseAfter: {
-        const int result = next(from, to);
+        const int result = next();
         stop_until_signalled();
         return result;
     }
@@ -220,6 +221,23 @@ extern "C" int rename(const char* from, const char* to) {
     mark();
     errno = f.error;
     return -1;
+}
+
+extern "C" int rename(const char* from, const char* to) {
+    static const auto next = real<int (*)(const char*, const char*)>("rename");
+    return rename_call(from, [&] { return next(from, to); });
+}
+
+extern "C" int renameat(int from_dir, const char* from, int to_dir, const char* to) {
+    static const auto next = real<int (*)(int, const char*, int, const char*)>("renameat");
+    return rename_call(from, [&] { return next(from_dir, from, to_dir, to); });
+}
+
+extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                         unsigned flags) {
+    static const auto next =
+        real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return rename_call(from, [&] { return next(from_dir, from, to_dir, to, flags); });
 }
 
 // A fault that fails or stops a call taking a descriptor and a length.

@@ -1,0 +1,275 @@
+#include "files/save_plan.hpp"
+
+#include "files/file_error.hpp"
+#include "files/file_stamp_of.hpp"
+#include "files/inode_flags.hpp"
+#include "files/xattr_copy.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool same_inode(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The magic link /proc keeps for an open descriptor.
+void fd_link(int fd, char (&link)[32]) {
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+}
+
+// Opens the file that fd (an O_PATH descriptor of the file stat saw as seen) holds, with flags:
+// through its link in /proc, which reaches that very file; where /proc is not there, by name,
+// with a check that the name still leads to it.
+int reopen(int fd, const char* name, const struct stat& seen, int flags) {
+    char link[32];
+    fd_link(fd, link);
+    int opened = open(link, flags);
+    if (opened < 0 && errno == ENOENT) {
+        opened = open(name, flags); // no /proc: the name, followed as before, then checked
+    }
+    if (opened < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(opened, &st) != 0 || !same_inode(st, seen)) {
+        close(opened);
+        errno = ESTALE;
+        return -1;
+    }
+    return opened;
+}
+
+// Splits path at its last slash into the directory, opened, and the name in it.
+bool open_parent(const char* path, SavePlan& plan) {
+    const char* slash = std::strrchr(path, '/');
+    const char* base = slash == nullptr ? path : slash + 1;
+    if (std::strlen(base) >= plan.base.size() || *base == '\0') {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::strcpy(plan.base.data(), base);
+    char dir[PATH_MAX] = ".";
+    if (slash != nullptr) {
+        std::snprintf(dir, sizeof dir, "%.*s", slash == path ? 1 : static_cast<int>(slash - path),
+                      path);
+    }
+    plan.dir.reset(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return static_cast<bool>(plan.dir);
+}
+
+bool is_link(const char* name) {
+    struct stat st {};
+    return lstat(name, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Learns the directory and the name of the file that fd holds from the kernel, which opened it:
+// its path in /proc, checked to lead to that file still without following a link; or the name
+// itself when that is no link. False when neither can be learnt.
+bool find_own_place(int fd, const char* name, const struct stat& seen, SavePlan& plan) {
+    char link[32];
+    fd_link(fd, link);
+    char path[PATH_MAX];
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    struct stat st {};
+    if (n > 0 && path[0] == '/') {
+        path[n] = '\0';
+        if (open_parent(path, plan) &&
+            fstatat(plan.dir.get(), plan.base.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            same_inode(st, seen)) {
+            if (is_link(name)) {
+                std::snprintf(plan.through_link.data(), plan.through_link.size(), "%s", path);
+            }
+            return true;
+        }
+    }
+    if (!is_link(name) && open_parent(name, plan) &&
+        fstatat(plan.dir.get(), plan.base.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        same_inode(st, seen)) {
+        return true;
+    }
+    plan.dir.reset();
+    return false;
+}
+
+// Whether the file as it is now stops the save.
+bool changed_since_read(const FileStamp& now, const FileStamp& loaded, StampCheck check,
+                        const FileStamp& asked) {
+    switch (check) {
+    case StampCheck::SameName:
+        return loaded.known && now != loaded;
+    case StampCheck::IfLoadedIt:
+        return loaded.known && now.same_file(loaded) && now != loaded;
+    case StampCheck::AsAsked:
+        return now != asked;
+    }
+    return true;
+}
+
+// Errors that mean this user or this file system cannot make the copy, rather than a disk that
+// failed: the file is then written in place.
+bool cannot_copy(std::error_code error) {
+    for (const int value : {EPERM, EACCES, ENOTSUP, EOPNOTSUPP, EINVAL, ENOTTY, E2BIG, ERANGE}) {
+        if (error == std::errc(value)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives the new file the old one's owner, group, mode, extended attributes and inode flags.
+// InPlaceReason::None when it has all of them; the errno value of a failure that is no
+// refusal in error.
+InPlaceReason give_what_it_was(int from, int to, const struct stat& old, std::error_code& error) {
+    struct stat now {};
+    if (fstat(to, &now) != 0) {
+        error = last_errno();
+        return InPlaceReason::None;
+    }
+    if (((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+         fchown(to, old.st_uid, old.st_gid) != 0) ||
+        fchmod(to, old.st_mode & 07777) != 0) {
+        error = last_errno();
+        return cannot_copy(error) ? InPlaceReason::Owner : InPlaceReason::None;
+    }
+    error = copy_xattrs(from, to);
+    if (error) {
+        return cannot_copy(error) ? InPlaceReason::Attributes : InPlaceReason::None;
+    }
+    error = copy_inode_flags(from, to);
+    if (error) {
+        return cannot_copy(error) ? InPlaceReason::InodeFlags : InPlaceReason::None;
+    }
+    return InPlaceReason::None;
+}
+
+void write_in_place(SavePlan& plan, InPlaceReason reason) {
+    plan.way = SaveWay::InPlace;
+    plan.reason = reason;
+    plan.temp.discard();
+}
+
+// The way of writing an existing file, opened as plan.file.
+std::error_code choose_way(SavePlan& plan, bool own_place) {
+    if (plan.seen.st_nlink > 1) {
+        write_in_place(plan, InPlaceReason::OtherNames);
+        return {};
+    }
+    if (!own_place) {
+        write_in_place(plan, InPlaceReason::NoOwnPlace);
+        return {};
+    }
+    if (may_hide_xattrs(plan.file.get())) {
+        write_in_place(plan, InPlaceReason::HiddenAttributes);
+        return {};
+    }
+    std::error_code error = PendingFile::create_temporary(plan.dir.get(), plan.temp);
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        write_in_place(plan, InPlaceReason::ClosedDirectory);
+        return {};
+    }
+    if (error) {
+        return error;
+    }
+    const InPlaceReason reason =
+        give_what_it_was(plan.file.get(), plan.temp.fd(), plan.seen, error);
+    if (reason != InPlaceReason::None) {
+        write_in_place(plan, reason);
+        return {};
+    }
+    if (error) {
+        return error;
+    }
+    plan.way = SaveWay::Rename;
+    return {};
+}
+
+// A name that leads to no file: a name that is free, or a link that leads nowhere yet.
+std::error_code plan_new_file(const char* name, const FileStamp& loaded, StampCheck check,
+                              const FileStamp& asked, SavePlan& plan) {
+    if ((check == StampCheck::SameName && loaded.known) ||
+        (check == StampCheck::AsAsked && asked.known)) {
+        return FileError::Changed; // the file read, or asked about, is gone
+    }
+    if (is_link(name)) {
+        // The kernel follows the link to make the file, refusing where it would refuse anyone
+        // (a link another user planted in a sticky directory, under fs.protected_symlinks).
+        const int fd =
+            open(name, O_RDWR | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, new_file_mode());
+        if (fd < 0) {
+            return last_errno();
+        }
+        UniqueFd made(fd);
+        struct stat st {};
+        if (fstat(fd, &st) != 0) {
+            return last_errno();
+        }
+        if (!S_ISREG(st.st_mode) || st.st_size != 0) {
+            return FileError::Changed; // someone else's file appeared there meanwhile
+        }
+        if (!find_own_place(fd, name, st, plan)) {
+            return errno_code(ELOOP);
+        }
+        plan.placeholder = PendingFile::adopt(plan.dir.get(), plan.base.data(), made.release());
+    } else if (!open_parent(name, plan)) {
+        return last_errno();
+    } else {
+        plan.name_free = true;
+    }
+    std::error_code error = PendingFile::create_temporary(plan.dir.get(), plan.temp);
+    if (!error && fchmod(plan.temp.fd(), new_file_mode()) != 0) {
+        error = last_errno();
+    }
+    plan.way = SaveWay::Rename;
+    return error;
+}
+
+} // namespace
+
+std::error_code plan_save(const char* name, const FileStamp& loaded, StampCheck check,
+                          const FileStamp& asked, SavePlan& plan) {
+    // O_PATH: the kernel follows the name as it would for any open, its protections too, and
+    // nothing of the file is touched: a FIFO does not block, a device is not woken.
+    UniqueFd path(open(name, O_PATH | O_CLOEXEC));
+    if (!path) {
+        return errno == ENOENT ? plan_new_file(name, loaded, check, asked, plan) : last_errno();
+    }
+    if (fstat(path.get(), &plan.seen) != 0) {
+        return last_errno();
+    }
+    if (S_ISDIR(plan.seen.st_mode)) {
+        return errno_code(EISDIR);
+    }
+    if (!S_ISREG(plan.seen.st_mode)) {
+        return FileError::NotRegular;
+    }
+    plan.exists = true;
+    // The owner's write bit stands for the PC's read-only attribute: it is checked even for root,
+    // who could otherwise write anything. A file this user may not open to write is read-only too.
+    if ((plan.seen.st_mode & S_IWUSR) == 0) {
+        return FileError::ReadOnly;
+    }
+    plan.file.reset(
+        reopen(path.get(), name, plan.seen, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!plan.file) {
+        if (errno == EACCES || errno == EPERM) {
+            return FileError::ReadOnly;
+        }
+        return errno == ESTALE ? make_error_code(FileError::Changed) : last_errno();
+    }
+    // Learnt first: a question about a change names the file the link leads to.
+    const bool own_place = find_own_place(path.get(), name, plan.seen, plan);
+    if (changed_since_read(file_stamp_of(plan.seen), loaded, check, asked)) {
+        return FileError::Changed;
+    }
+    return choose_way(plan, own_place);
+}
