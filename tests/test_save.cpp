@@ -135,8 +135,10 @@ TEST_F(SavePrompt, ChangeNameAsksForTheNewNameAndBeforeReplacingAnExistingFile) 
     // A link to another file is that file; the file read itself is no other file.
     dir.write("taken.jbk", taken);
     ASSERT_EQ(symlink("taken.jbk", (dir.path() / "link.jbk").c_str()), 0);
-    EXPECT_EQ(row_text(run("clink.jbk\r").screen, 20),
+    const ProgramRun through = run("clink.jbk\r");
+    EXPECT_EQ(row_text(through.screen, 20),
               pad(10) + " 'link.jbk' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    EXPECT_EQ(row_text(through.screen, 21), pad(10) + " THE LINK LEADS TO 'taken.jbk'");
     EXPECT_TRUE(run("clist.xjb\r").ended);
     EXPECT_EQ(dir.read("list.xjb"), SAVED);
     // The name takes at most 12 characters.

@@ -10,6 +10,8 @@
 #include "screens/save_report.hpp"
 #include "text/name_text.hpp"
 
+#include <array>
+#include <climits>
 #include <string_view>
 
 namespace {
@@ -116,8 +118,9 @@ bool save_under_new_name(Console& con, EditState& state, const char* name) {
         report_unheld_character(con, shown);
         return false;
     }
-    if (names_another_file(new_name.data(), state.loaded_stamp) &&
-        !overwrite_confirmed(con, new_name.data())) {
+    std::array<char, PATH_MAX> through_link{};
+    if (names_another_file(new_name.data(), state.loaded_stamp, through_link) &&
+        !overwrite_confirmed(con, new_name.data(), through_link.data())) {
         return false;
     }
     return save_and_report(con, state, new_name.data(), false);
@@ -135,8 +138,9 @@ void save_prompt(Console& con, EditState& state) {
             return;
         case Answer::Yes:
             // A new file that has appeared since the editor started is someone else's.
-            if (state.new_file && names_another_file(name, state.loaded_stamp) &&
-                !overwrite_confirmed(con, name)) {
+            if (std::array<char, PATH_MAX> through_link{};
+                state.new_file && names_another_file(name, state.loaded_stamp, through_link) &&
+                !overwrite_confirmed(con, name, through_link.data())) {
                 break;
             }
             if (save_and_report(con, state, name, true)) {

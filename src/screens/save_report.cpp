@@ -103,7 +103,10 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
     return false;
 }
 
-bool overwrite_confirmed(Console& con, const char* name) {
+bool overwrite_confirmed(Console& con, const char* name, const char* through_link) {
+    if (through_link[0] != '\0') {
+        show_link_target(con, shown_path(through_link));
+    }
     const std::uint8_t answer =
         tell(con, EXISTS_TEXT, name_cells(name, name_width(EXISTS_TEXT, "")).glyphs(), "");
     return answer == 'Y' || answer == 'y';
