@@ -82,7 +82,9 @@ PendingFile PendingFile::adopt(int dir, const char* name, int fd) {
     }
     file.dir_ = dir;
     file.fd_ = fd;
-    std::strncpy(file.name_.data(), name, file.name_.size() - 1);
+    const std::size_t length = strnlen(name, file.name_.size() - 1);
+    std::memcpy(file.name_.data(), name, length);
+    file.name_[length] = '\0';
     return file;
 }
 
