@@ -1,9 +1,9 @@
 // line_get over arbitrary keys, maximum and starting place. The buffer is exactly M + 2 bytes on
 // the heap, so a byte stored past it is caught. Checks the text, the count and the screen against
-// the editing rules read plainly: Enter ends; Backspace, or 0 then 0x4B, drops the last byte and
-// echoes 8, 32, 8; other pairs beginning with 0 mean nothing; any other byte is kept and echoed
-// while fewer than M - 1 are kept. A line read at the program's line-number prompt (M = 3) gives
-// a number from -9 to 99.
+// the editing rules read plainly: Enter or a Ctrl-Z ends; Backspace, or 0 then 0x4B, drops the last
+// byte and echoes 8, 32, 8; other pairs beginning with 0 mean nothing; any other byte is kept and
+// echoed while fewer than M - 1 are kept. A line read at the program's line-number prompt (M = 3)
+// gives a number from -9 to 99.
 #include "pc/keyboard.hpp"
 #include "state/number_rule.hpp"
 #include "support/scripted_keys.hpp"
@@ -40,7 +40,7 @@ unsigned maximum_for(std::uint8_t choice) {
 
 struct Expected {
     std::string text;
-    bool ended = false; // Enter was reached
+    bool ended = false; // Enter or a Ctrl-Z was reached
 };
 
 // Plays the keys through the rules above, echoing on its own screen.
@@ -48,7 +48,7 @@ Expected expected_line(std::string_view keys, unsigned max, Screen& screen) {
     Expected out;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto key = static_cast<std::uint8_t>(keys[i]);
-        if (key == 13) {
+        if (key == 13 || key == 26) {
             out.ended = true;
             return out;
         }

@@ -51,6 +51,15 @@ dpkg-deb -x "$deb" "$scratch/root"
 check "installs /usr/bin/zibedit" test -x "$scratch/root/usr/bin/zibedit"
 check "installs the manual gzipped" eval \
     'gzip -dc "$scratch/root/usr/share/man/man1/zibedit.1.gz" | grep -q "^\.Dt ZIBEDIT 1"'
+copyright="$scratch/root/usr/share/doc/zibedit/copyright"
+check "ships the copyright file, machine-readable, Expat" eval \
+    'head -1 "$copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+     grep -q "^Copyright: 2026 the zibedit authors$" "$copyright" && grep -q "^License: Expat$" "$copyright"'
+# The licence's text after its copyright line, as the copyright file's License paragraph holds
+# it (each line indented by a space, an empty one as " ."): the two must not drift apart.
+licence_text() { sed -n '/^License: Expat$/,/^$/{/^License:/d;/^$/d;s/^ \.$//;s/^ //;p}' "$1"; }
+check "the copyright file's licence is the source's LICENSE" eval \
+    'diff <(tail -n +5 "$(dirname "$0")/../LICENSE") <(licence_text "$copyright")'
 check "the unpacked program runs: --version" eval \
     '[ "$("$scratch/root/usr/bin/zibedit" --version </dev/null)" = "zibedit $version" ]'
 

@@ -1,8 +1,8 @@
 // zibedit --check, run as a user runs it: the real binary on real files in a fresh directory,
 // its exact output and exit status; and the check's reading of each file against the editor's.
-#include "check/list_reading.hpp"
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
+#include "files/list_reading.hpp"
 #include "files/read_bound.hpp"
 #include "support/temp_dir.hpp"
 

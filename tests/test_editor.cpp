@@ -1,5 +1,6 @@
 #include "files/read_bound.hpp"
 #include "screens/edit_list_file.hpp"
+#include "screens/edit_named_file.hpp"
 #include "screens/load_list_file.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
@@ -76,16 +77,17 @@ TEST_F(ListEditor, LineCommandsAndWhatASaveThenWrites) {
         {"add_declined", "4\rn\r", false, ""},
         {"add_empty", "4\ry\r\r", false, ""},
         {"two_edits", "1\r1\r4\ry4\r3\r \r\r", true, "1\r\nB\r\n\r\n4\r\n"},
-        // A typed Ctrl-Z would end the file's text when it is read back: the line stops there.
-        {"ctrl_z_cuts_the_line",
+        // A typed Ctrl-Z ends the input as Enter does: the line stops there, and the keys after
+        // it answer the line-number prompt.
+        {"ctrl_z_ends_the_line",
          "1\rab\x1a"
-         "cd\r\r",
-         true, "ab\r\nB\r\nC\r\n"},
-        {"ctrl_z_cuts_an_added_line",
+         "3\rZ\r\r",
+         true, "ab\r\nB\r\nZ\r\n"},
+        {"ctrl_z_ends_an_added_line",
          "4\ryD\x1a"
-         "E\r\r",
+         "\r",
          true, "A\r\nB\r\nC\r\nD\r\n"},
-        {"ctrl_z_alone_changes_nothing", "2\r\x1a\r\r", false, ""},
+        {"ctrl_z_alone_changes_nothing", "2\r\x1a\r", false, ""},
         {"ctrl_j_typed", "1\ra\nb\r\r", true, "a\r\nb\r\nB\r\nC\r\n"},
         // Escape abandons the new text at once: the line stays, the next keys are line numbers.
         {"escape_keeps_the_line", "2\rX\x1b\r", false, ""},
@@ -256,6 +258,72 @@ TEST_F(DefaultsEditor, TheUncoveredLinesRunUpToTheNextEmptyLine) {
     EXPECT_EQ(row_text(second.screen, 11), "");
     run(file, "9\rk1\rone\r\ry");
     EXPECT_EQ(dir.read("set.dft"), "one\r\n2\r\n3\r\n4\r\n \r\nsix\r\n\r\n8\r\n");
+}
+
+// The editor as main() starts it on a file named on the command line.
+ProgramRun run_named(const std::string& keys, FileKind kind, const char* name, bool exists) {
+    return run_entry(keys, [&](Console& con, EditState& state) {
+        return edit_named_file(con, state, kind, name, exists);
+    });
+}
+
+TEST(NamedFile, OpensAtOnceWhereverItIsAndSavesItThere) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sub");
+    dir.write("sub/L.XJB", "A ; first\r\nB\r\n");
+    const ProgramRun first = run_named("", KIND_EXCLUDE, "sub/L.XJB", true);
+    ASSERT_FALSE(first.ended);
+    EXPECT_EQ(row_text(first.screen, 1), pad(30) + "Editing the File sub/L.XJB");
+    EXPECT_EQ(row_text(first.screen, 3), pad(10) + "Ln# 1  A");
+    EXPECT_EQ(row_text(first.screen, 22), pad(25) + "To Add a New Line, Press 3");
+    const ProgramRun saved = run_named("2\rX\r\ry", KIND_EXCLUDE, "sub/L.XJB", true);
+    EXPECT_TRUE(saved.ended);
+    EXPECT_EQ(saved.exit_code, 0);
+    EXPECT_EQ(screen_picture(saved.screen), screen_picture(run_program("4").screen));
+    EXPECT_EQ(dir.read("sub/L.XJB"), "A\r\nX\r\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"sub"});
+}
+
+TEST(NamedFile, ANewListIsEmptyADefaultsFileHasFiveBlankLinesAndOnlyASaveCreatesIt) {
+    TempDir dir;
+    const ProgramRun list = run_named("", KIND_INCLUDE, "NEW.JBK", false);
+    EXPECT_EQ(list.state->line_count, 0);
+    EXPECT_EQ(row_text(list.screen, 3), "");
+    EXPECT_EQ(row_text(list.screen, 22), pad(25) + "To Add a New Line, Press 1");
+    EXPECT_EQ(row_text(list.screen, 12), ""); // no open error
+    EXPECT_TRUE(run_named("\r", KIND_INCLUDE, "NEW.JBK", false).ended);
+    EXPECT_TRUE(dir.entries().empty()); // left unchanged: nothing made
+    run_named("1\ryC:\\DOCS\\*.*\r\ry", KIND_INCLUDE, "NEW.JBK", false);
+    EXPECT_EQ(dir.read("NEW.JBK"), "C:\\DOCS\\*.*\r\n");
+
+    const ProgramRun defaults = run_named("", KIND_DEFAULT, "NEW.DFT", false);
+    EXPECT_EQ(defaults.state->line_count, 5);
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(row_text(defaults.screen, 2 + n), pad(10) + "Ln# " + std::to_string(n));
+    }
+    EXPECT_EQ(row_text(defaults.screen, 8), "");
+    EXPECT_EQ(row_text(defaults.screen, 21),
+              pad(10) + "#1 = Get From Path" + std::string(22, ' ') + "#4 = XJB or JBK Ex/Include");
+    EXPECT_TRUE(run_named("\r", KIND_DEFAULT, "NEW.DFT", false).ended);
+    EXPECT_FALSE(dir.exists("NEW.DFT"));
+    run_named("1\rC:\\\r3\rWORK\r\ry", KIND_DEFAULT, "NEW.DFT", false);
+    EXPECT_EQ(dir.read("NEW.DFT"), "C:\\\r\n\r\nWORK\r\n\r\n\r\n");
+}
+
+TEST(NamedFile, ANewFileThatAppearedMeanwhileIsAskedAboutBeforeYWritesOverIt) {
+    TempDir dir;
+    const std::string theirs = "THEIRS\r\n";
+    dir.write("NEW.XJB", theirs); // made by someone else after the editor started on it
+    const std::string to_question = "1\ryMINE\r\r";
+    const ProgramRun asked = run_named(to_question + "y", KIND_EXCLUDE, "NEW.XJB", false);
+    ASSERT_FALSE(asked.ended);
+    EXPECT_EQ(row_text(asked.screen, 20),
+              pad(10) + " 'NEW.XJB' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    const ProgramRun kept = run_named(to_question + "yna", KIND_EXCLUDE, "NEW.XJB", false);
+    EXPECT_TRUE(kept.ended);
+    EXPECT_EQ(dir.read("NEW.XJB"), theirs);
+    run_named(to_question + "yy", KIND_EXCLUDE, "NEW.XJB", false);
+    EXPECT_EQ(dir.read("NEW.XJB"), "MINE\r\n");
 }
 
 TEST(Editor, AFileGoneSinceTheListingIsReportedAndTheEditorEnds) {

@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "1",
                  3},
         LineCase{"erase_after_full", "12\b3\r", 3, "13", "13", 3},
-        LineCase{"bell_stored_not_drawn", "\a\r", 3, "\a", "", 1}),
+        LineCase{"bell_stored_not_drawn", "\a\r", 3, "\a", "", 1},
+        // Ends the input at once, as Enter: nothing after it is read, nothing of it shown.
+        LineCase{"ctrl_z_ends_the_input", "ab\x1a", 60, "ab", "ab", 3}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(LineGet, CtrlJIsStoredAndMovesDownScrollingOnTheLastRow) {
@@ -82,6 +84,7 @@ TEST(LineGetOrEscape, EscapeAnywhereEndsTheInputEmptyAndEnterAsLineGet) {
     };
     for (const Case& c : {Case{"\x1b", LineEnd::Escape, ""}, Case{"ab\x1b", LineEnd::Escape, ""},
                           Case{"ab\r", LineEnd::Enter, "ab"}, Case{"\r", LineEnd::Enter, ""},
+                          Case{"ab\x1a", LineEnd::Enter, "ab"},
                           Case{std::string("a\0\x1b", 3) + "\r", LineEnd::Enter, "a"}}) {
         SCOPED_TRACE(c.keys);
         ScriptedKeys keys(c.keys + "z"); // what follows is left for the next read

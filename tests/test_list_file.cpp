@@ -1,5 +1,6 @@
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
+#include "files/list_reading.hpp"
 #include "files/read_bound.hpp"
 #include "support/temp_dir.hpp"
 
@@ -261,6 +262,63 @@ TEST(ReadListFile, SaysWhyAFileCannotBeRead) {
         EXPECT_EQ(read_list_file(table, c.name), c.error) << c.name;
         EXPECT_EQ(std::string(table[0].data()), !c.error ? "A\n" : "") << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a save leaves out of a file, by the list reading's rules, the list ending where it was
+// read or where an editor has moved its end.
+TEST(SaveLosses, CountsWhatTheReadingLoses) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int list_end; // -1: where the file's own list ends
+        SaveLosses expected;
+    };
+    const std::string piece(79, 'P');
+    const Case cases[] = {
+        {"nothing", "A\r\nB\r\n", -1, {}},
+        {"a comment a line", "A ;x\r\nB y\r\nC\r\n", -1, {2, 0, 0, 0}},
+        // A zero byte ends a line's text, but is no comment.
+        {"zero byte", std::string("A\0B\r\nC\r\n", 8), -1, {}},
+        {"comment line hides", "A\r\n;c\r\nB\r\nC\r\n", -1, {1, 2, 0, 0}},
+        {"comment line at the end", "A\r\n; last\r\n", -1, {1, 0, 0, 0}},
+        // Nothing but the blank line of a line split in pieces after it: nothing hidden.
+        {"only an LF after it", piece + ";" + std::string(78, 'c') + "\r\n", -1, {1, 0, 0, 1}},
+        // The slot filled: what it hid is in the list again, the comment line still lost.
+        {"list end moved", "A\r\n;c\r\nB ;d\r\nC\r\n", 4, {2, 0, 0, 0}},
+        // A line of 200 characters: pieces of 79, 79 and 42; the first two are cut to 59.
+        {"pieces cut", std::string(200, 'L') + "\r\n", -1, {0, 0, 0, 2}},
+        {"past the twentieth", lines(1, 23), -1, {0, 0, 3, 0}},
+        {"hidden and past", "A\r\n;\r\n" + lines(3, 25), -1, {1, 18, 5, 0}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("in.xjb", c.file);
+        ListReading reading;
+        ASSERT_FALSE(read_list_pieces("in.xjb", reading));
+        const std::size_t end =
+            c.list_end < 0 ? reading.list_length() : static_cast<std::size_t>(c.list_end);
+        const SaveLosses losses = reading.save_losses(end);
+        EXPECT_EQ(losses.comments, c.expected.comments);
+        EXPECT_EQ(losses.hidden_lines, c.expected.hidden_lines);
+        EXPECT_EQ(losses.unloaded_lines, c.expected.unloaded_lines);
+        EXPECT_EQ(losses.cut_lines, c.expected.cut_lines);
+        EXPECT_FALSE(losses.unloaded_more);
+        EXPECT_EQ(losses.any(), c.expected.any());
+    }
+    // A file that goes on past what a reading reads: the lines past the twentieth are counted as
+    // far as it reads, and said to go on.
+    dir.write("in.xjb", lines(1, 20000));
+    ListReading reading;
+    ASSERT_FALSE(read_list_pieces("in.xjb", reading));
+    const SaveLosses losses = reading.save_losses(reading.list_length());
+    EXPECT_TRUE(losses.unloaded_more);
+    EXPECT_GT(losses.unloaded_lines, READ_MAX / 10);
+    EXPECT_LT(losses.unloaded_lines, 20000u - 20u);
 }
 
 } // namespace

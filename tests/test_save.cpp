@@ -1,3 +1,4 @@
+#include "files/read_bound.hpp"
 #include "files/safe_save.hpp"
 #include "screens/main_menu.hpp"
 #include "support/screen_text.hpp"
@@ -80,7 +81,7 @@ TEST_F(SavePrompt, AnswersAndWhatEndsUpOnDisk) {
         {"change_name", "cnew.xjb\r", ORIGINAL, "new.xjb"},
         {"Change_name", "Cnew.xjb\r", ORIGINAL, "new.xjb"},
         {"f9_is_c", std::string("\0\x43", 2) + "new.xjb\r", ORIGINAL, "new.xjb"},
-        {"change_to_empty", "c\r", ORIGINAL, nullptr},
+        {"change_to_empty_then_yes", "c\ry", SAVED, nullptr},
         {"ignored_then_yes", "q\ry", SAVED, nullptr},
     };
     for (const Case& c : cases) {
@@ -100,22 +101,119 @@ TEST_F(SavePrompt, AnswersAndWhatEndsUpOnDisk) {
     }
 }
 
-TEST_F(SavePrompt, ChangeNameAsksForTheNewNameAndReplacesAnExistingFile) {
+TEST_F(SavePrompt, ChangeNameAsksForTheNewNameAndBeforeReplacingAnExistingFile) {
     const ProgramRun asking = run("c");
     EXPECT_EQ(row_text(asking.screen, 18), pad(10) + "Change list.xjb to:");
     EXPECT_EQ(asking.screen.column, 30);
-    dir.write("taken.jbk", "something else entirely\r\n");
-    run("ctaken.jbk\r");
-    EXPECT_EQ(dir.read("taken.jbk"), SAVED);
+    const ProgramRun question = run("");
+    const std::string taken = "something else entirely\r\n";
+    dir.write("taken.jbk", taken);
+    const ProgramRun asked = run("ctaken.jbk\r");
+    ASSERT_FALSE(asked.ended);
+    EXPECT_EQ(row_text(asked.screen, 20),
+              pad(10) + " 'taken.jbk' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    EXPECT_EQ(attrs_at(asked.screen, 10, 20, 58), std::string(57, 'A') + "N");
+    EXPECT_EQ(dir.read("taken.jbk"), taken);
+    // Any other key keeps it byte for byte, and the question is back as it was.
+    for (const std::string key : {"n", "\r", "\x1b", "c"}) {
+        SCOPED_TRACE(key);
+        const ProgramRun kept = run("ctaken.jbk\r" + key);
+        ASSERT_FALSE(kept.ended);
+        EXPECT_EQ(screen_picture(kept.screen), screen_picture(question.screen));
+        EXPECT_EQ(attr_picture(kept.screen), attr_picture(question.screen));
+        EXPECT_EQ(dir.read("taken.jbk"), taken);
+    }
+    EXPECT_TRUE(run("ctaken.jbk\rna").ended);
+    EXPECT_EQ(dir.read("taken.jbk"), taken);
     EXPECT_EQ(dir.read("list.xjb"), ORIGINAL);
+    for (const std::string yes : {"y", "Y"}) {
+        dir.write("taken.jbk", taken);
+        EXPECT_TRUE(run("ctaken.jbk\r" + yes).ended);
+        EXPECT_EQ(dir.read("taken.jbk"), SAVED);
+        EXPECT_EQ(dir.read("list.xjb"), ORIGINAL);
+    }
+    // A link to another file is that file; the file read itself is no other file.
+    dir.write("taken.jbk", taken);
+    ASSERT_EQ(symlink("taken.jbk", (dir.path() / "link.jbk").c_str()), 0);
+    const ProgramRun through = run("clink.jbk\r");
+    EXPECT_EQ(row_text(through.screen, 20),
+              pad(10) + " 'link.jbk' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    EXPECT_EQ(row_text(through.screen, 21), pad(10) + " THE LINK LEADS TO 'taken.jbk'");
+    EXPECT_TRUE(run("clist.xjb\r").ended);
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
     // The name takes at most 12 characters.
     run("c123456789.xjbZZ\r");
     EXPECT_EQ(dir.read("123456789.xj"), SAVED);
 }
 
-TEST_F(SavePrompt, EscapeInTheNewNameBringsBackTheAnswersAndWritesNothing) {
+TEST_F(SavePrompt, SaysWhatASaveLeavesOutOfTheFileAsRead) {
+    const std::string long_line(65, 'L'); // 59 kept, 6 cut
+    std::string many_lines;
+    for (int i = 1; i <= 25; ++i) {
+        many_lines += "N" + std::to_string(i) + "\r\n";
+    }
+    struct Case {
+        const char* name;
+        std::string file; // list.xjb
+        std::string keys; // after the file is opened, to the end of editing
+        std::string row;  // row 16 of the save question
+    };
+    const Case cases[] = {
+        {"nothing_lost", "A\r\nB\r\n", "1\rX\r\r", ""},
+        {"comments", "A ; one\r\nB;two\r\nC\r\n", "1\rX\r\r", pad(10) + "Not saved: 2 comments"},
+        // The comment-only line is a comment too, and hides what follows it.
+        {"hidden", "A\r\n;c\r\nB\r\nC\r\n", "1\rX\r\r",
+         pad(10) + "Not saved: 1 comment, 2 hidden lines"},
+        // Adding a line fills the slot that ended the list: the hidden lines are saved again.
+        {"hidden_come_back", "A\r\n;c\r\nB\r\nC\r\n", "2\ryX\r\r",
+         pad(10) + "Not saved: 1 comment"},
+        {"cut", "A\r\n" + long_line + "\r\n", "1\rX\r\r", pad(10) + "Not saved: 1 line cut at 59"},
+        {"past_twenty", many_lines, "1\rX\r\r", pad(10) + "Not saved: 5 lines past 20"},
+        {"all", "A ;c\r\n" + long_line + "\r\n;\r\nH\r\n" + many_lines, "1\rX\r\r",
+         pad(8) + "Not saved: 2 comments, 17 hidden lines, 1 line cut at 59, 9 lines past 20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", c.file);
+        const ProgramRun r = run_program("20\r\r" + c.keys);
+        ASSERT_FALSE(r.ended);
+        EXPECT_EQ(row_text(r.screen, 16), c.row);
+        if (!c.row.empty()) {
+            EXPECT_EQ(attrs_at(r.screen, 10, 16, 1), "H");
+        }
+        EXPECT_EQ(r.screen.row, 14); // the cursor stays after the answers
+        EXPECT_EQ(r.screen.column, 63);
+    }
+    // A row that needs more room than column 10 leaves starts further left (as "all" above),
+    // never past column 80; lines past the twentieth in a file that goes on past what a reading
+    // reads are told as at least the count read, with a "+".
+    std::string crowded;
+    for (int i = 0; i < 10; ++i) {
+        crowded += long_line + " ;c\r\n";
+    }
+    crowded += ";\r\n";
+    for (int i = 0; i < 9; ++i) {
+        crowded += "H\r\n";
+    }
+    while (crowded.size() <= READ_MAX + 8192) {
+        crowded += "x\r\n";
+    }
+    dir.write("list.xjb", crowded);
+    const ProgramRun r = run_program("20\r\r1\rX\r\r");
+    const std::string row = row_text(r.screen, 16);
+    const std::string told = "Not saved: 11 comments, 9 hidden lines, 10 lines cut at 59, ";
+    const std::size_t at = row.find(told);
+    ASSERT_NE(at, std::string::npos) << row;
+    EXPECT_LT(at, 9u); // moved left of column 10
+    EXPECT_EQ(row.size(), 80u);
+    const std::string count = row.substr(at + told.size(), row.size() - at - told.size());
+    EXPECT_EQ(count.substr(count.find('+')), "+ lines past 20") << count;
+    EXPECT_EQ(r.screen.row, 14);
+}
+
+TEST_F(SavePrompt, EscapeOrAnEmptyNewNameBringsBackTheAnswersAndWritesNothing) {
     const ProgramRun question = run("");
-    for (const std::string keys : {"cNEW\x1b", "c\x1b", "cNEW.XJB\x1b"}) {
+    for (const std::string keys : {"cNEW\x1b", "c\x1b", "cNEW.XJB\x1b", "c\r", "cNEW\b\b\b\r"}) {
         SCOPED_TRACE(keys);
         const ProgramRun r = run(keys);
         ASSERT_FALSE(r.ended);

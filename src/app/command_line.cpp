@@ -1,12 +1,19 @@
 #include "app/command_line.hpp"
 
 #include "check/check_command.hpp"
+#include "check/check_list.hpp"
+#include "state/edit_state.hpp"
+#include "text/escape_name.hpp"
 
+#include <array>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef ZIBEDIT_VERSION
 #error "ZIBEDIT_VERSION is set by CMake from the project's version"
@@ -15,16 +22,24 @@
 namespace {
 
 // One line a usage form and one an option, so that a new option adds a line to each list. The
-// check's form comes from the check (check/check_command.hpp), between these pieces.
-constexpr const char* USAGE_BEFORE_CHECK_FORM = "Usage: zibedit\n"
+// check's form comes from the check (check/check_command.hpp), between these pieces. The forms
+// alone answer an argument that is no option, with a pointer to the rest; --help gives the
+// forms and the rest.
+constexpr const char* USAGE_BEFORE_CHECK_FORM = "Usage: zibedit [DIRECTORY]\n"
+                                                "       zibedit FILE\n"
                                                 "       zibedit ";
+constexpr const char* USAGE_AFTER_CHECK_FORM = "\n"
+                                               "       zibedit --help | --version\n";
+constexpr const char* MORE_TEXT = "More: zibedit --help, or man zibedit\n";
 constexpr const char* USAGE_BEFORE_CHECK_OPTION =
-    "\n"
-    "       zibedit --help | --version\n"
     "\n"
     "A full-screen editor for the settings files of the ZIB backup program: defaults\n"
     "files (*.DFT), exclude lists (*.XJB) and include lists (*.JBK). It edits the\n"
-    "files of the current directory, one file a run, in a terminal of 80x25 or more.\n"
+    "files of the current directory, or of DIRECTORY, one file a run, in a terminal\n"
+    "of 80x25 or more. FILE, a name ending in .DFT, .XJB or .JBK in any case, is\n"
+    "opened at once, without the menu, and saved where it is; a FILE not there yet\n"
+    "starts a new, empty list (a defaults file with its five lines blank), which\n"
+    "only a save creates.\n"
     "\n"
     "Keys:\n"
     "  menu            1 a defaults file, 2 an exclude list, 3 an include list;\n"
@@ -32,7 +47,8 @@ constexpr const char* USAGE_BEFORE_CHECK_OPTION =
     "  file list       the number of a file, Enter, then any key but Escape opens it\n"
     "  edit screen     the number of a line, Enter, then its new text and Enter;\n"
     "                  Enter alone at the line number ends the editing\n"
-    "  save question   Y saves, C saves under a new name, A or Escape abandons\n"
+    "  save question   Y saves, C saves under a new name (another file's name is\n"
+    "                  asked about first), A or Escape abandons\n"
     "\n"
     "Options:\n"
     "  ";
@@ -43,7 +59,9 @@ constexpr const char* USAGE_AFTER_CHECK_OPTION =
     "                  any has a warning, 2 on an error\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
-    "Other arguments are ignored.\n"
+    "Only the first argument counts. One that begins with '-' and is none of these\n"
+    "is refused with status 2; one that names no directory and no settings file is\n"
+    "ignored.\n"
     "\n"
     "The manual: man zibedit\n";
 
@@ -68,23 +86,91 @@ int answer(std::initializer_list<const char*> pieces) {
     return 0;
 }
 
+// An argument that cannot be used, told on standard error (the name escaped, as every name
+// there is) before any terminal is taken; status 1.
+int refuse(const char* name, const char* reason) {
+    std::setlocale(LC_CTYPE, "");
+    std::fputs("zibedit: ", stderr);
+    put_escaped_name(stderr, name, locale_is_utf8());
+    std::fprintf(stderr, ": %s\n", reason);
+    return 1;
+}
+
+bool is_directory(const char* name) {
+    struct stat st {};
+    return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Whether the directory part of a path ("." when it has none) is a directory. The path is
+// shorter than a name entry, so its directory part fits the buffer.
+bool in_a_directory(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        return is_directory(".");
+    }
+    std::array<char, NAME_ENTRY_SIZE> directory{};
+    const auto length = slash == path ? std::size_t{1} : static_cast<std::size_t>(slash - path);
+    std::memcpy(directory.data(), path, length);
+    return is_directory(directory.data());
+}
+
+// The kind a file name tells by its extension, whatever directory it is in.
+FileKind kind_of_path(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return kind_of_name(slash != nullptr ? slash + 1 : path);
+}
+
+// A settings file to open: there already, or new in a directory that is.
+StartRequest open_file(const char* path, FileKind kind) {
+    StartRequest start;
+    if (std::strlen(path) >= NAME_ENTRY_SIZE) {
+        start.status = refuse(path, std::strerror(ENAMETOOLONG));
+        return start;
+    }
+    // A link to a missing file is a new file too: the save makes it where the link leads. A
+    // name that cannot be looked at is taken as there, for the editor to tell why it cannot be
+    // opened.
+    struct stat st {};
+    start.exists = stat(path, &st) == 0 || errno != ENOENT;
+    if (!start.exists && !in_a_directory(path)) {
+        start.status = refuse(path, "no such directory to make it in");
+        return start;
+    }
+    start.file = path;
+    start.kind = kind;
+    return start;
+}
+
 } // namespace
 
-std::optional<int> run_command_line(std::span<char* const> args) {
+StartRequest run_command_line(std::span<char* const> args) {
+    StartRequest start;
     if (args.size() < 2 || args[1] == nullptr) {
-        return std::nullopt;
+        return start;
     }
-    const std::string_view option = args[1];
+    const char* argument = args[1];
+    const std::string_view option = argument;
     if (option == CHECK_OPTION) {
-        return check_main(args); // needs no terminal, and writes nothing to any file
+        start.status = check_main(args); // needs no terminal, and writes nothing to any file
+    } else if (option == "--help") {
+        start.status = answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                               USAGE_AFTER_CHECK_FORM, USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION, " ",
+                               CHECK_ARGUMENTS, USAGE_AFTER_CHECK_OPTION});
+    } else if (option == "--version") {
+        start.status = answer({VERSION_TEXT});
+    } else if (option.starts_with('-')) {
+        refuse(argument, "not an option");
+        for (const char* piece : {USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                                  USAGE_AFTER_CHECK_FORM, MORE_TEXT}) {
+            std::fputs(piece, stderr);
+        }
+        start.status = 2;
+    } else if (is_directory(argument)) {
+        if (chdir(argument) != 0) {
+            start.status = refuse(argument, std::strerror(errno));
+        }
+    } else if (const FileKind kind = kind_of_path(argument); kind != KIND_NONE) {
+        start = open_file(argument, kind);
     }
-    if (option == "--help") {
-        return answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
-                       USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION, " ", CHECK_ARGUMENTS,
-                       USAGE_AFTER_CHECK_OPTION});
-    }
-    if (option == "--version") {
-        return answer({VERSION_TEXT});
-    }
-    return std::nullopt;
+    return start;
 }

@@ -1,10 +1,27 @@
-// The options zibedit answers on standard output in place of starting the editor.
+// The command line: the options zibedit answers on standard output in place of starting the
+// editor, and what the editor is to open.
 #pragma once
+
+#include "state/file_kind.hpp"
 
 #include <optional>
 #include <span>
 
-// Looks at the first argument: an option known here is carried out, and its exit status comes
-// back; for anything else (no arguments, or arguments the program that starts the editor passed
-// for its own reasons) the result is empty and the editor runs as usual, the arguments ignored.
-std::optional<int> run_command_line(std::span<char* const> args);
+// How the editor starts, as the first argument asks.
+struct StartRequest {
+    // Answered here, without a terminal: an option, or an argument that cannot be used. The
+    // program ends with this status.
+    std::optional<int> status;
+    // A settings file to open at once, by its name's kind, or nullptr for the menu.
+    const char* file = nullptr;
+    FileKind kind = KIND_NONE;
+    bool exists = false; // false: a new list, created only by a save
+};
+
+// Looks at the first argument; the others are ignored. An option known here is carried out and
+// its status comes back; one that begins with '-' and is no option gets the usage on standard
+// error and status 2. A directory becomes the current directory (the menu then works in it); a
+// name ending in .DFT, .XJB or .JBK, in any case, in any directory that exists, is the file to
+// open. Anything else (no arguments, or arguments the program that starts the editor passed for
+// its own reasons) starts the menu as usual.
+StartRequest run_command_line(std::span<char* const> args);

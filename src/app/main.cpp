@@ -3,6 +3,7 @@
 #include "app/command_line.hpp"
 #include "files/pending_temp.hpp"
 #include "files/read_bound.hpp"
+#include "screens/edit_named_file.hpp"
 #include "screens/main_menu.hpp"
 #include "term/curses_terminal.hpp"
 #include "term/terminal_signals.hpp"
@@ -31,10 +32,12 @@ CursesTerminal* terminal_in_use = nullptr;
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // --check, --help and --version answer without a terminal, so a script or CI can ask.
-    if (const auto status =
-            run_command_line(std::span<char* const>(argv, static_cast<std::size_t>(argc)))) {
-        return *status;
+    // --check, --help and --version answer without a terminal, so a script or CI can ask; so
+    // does an argument that cannot be used.
+    const StartRequest start =
+        run_command_line(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+    if (start.status) {
+        return *start.status;
     }
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr, "zibedit: standard input and output must be a terminal\n");
@@ -55,5 +58,7 @@ int main(int argc, char* argv[]) {
     // Zero-filled, as the PC's start-up left it; static so the tables never sit on the stack.
     static EditState state{};
     Console con(terminal);
-    give_back_and_exit(main_menu(con, state));
+    give_back_and_exit(start.file != nullptr
+                           ? edit_named_file(con, state, start.kind, start.file, start.exists)
+                           : main_menu(con, state));
 }

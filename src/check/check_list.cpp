@@ -76,17 +76,13 @@ void add_range(TextBuilder& b, std::size_t from, std::size_t to) {
 
 using Text = std::array<char, FINDING_TEXT_SIZE>;
 
-bool cut_off(const PieceRecord& p) {
-    return std::min(p.cut, p.body()) > LINE_TEXT_MAX;
-}
-
 // A line longer than a slot holds: cut to 59 characters, and from 79 on read as several lines.
 void find_long_line(const ListReading& r, std::size_t first, std::size_t end, Findings& f) {
     const PieceRecord& head = r.slot(first);
     Text text{};
     TextBuilder b(text.data(), text.size());
     if (end - first == 1) {
-        if (cut_off(head)) {
+        if (head.cut_off()) {
             const bool plural = describe_characters(b, head.column + LINE_TEXT_MAX + 1,
                                                     head.column + std::min(head.cut, head.body()));
             b.add(" %s past the 59 a line holds: cut off, and lost when the file is saved",
@@ -105,14 +101,14 @@ void find_long_line(const ListReading& r, std::size_t first, std::size_t end, Fi
         } else {
             add_range(b, p.column + 1, p.column + p.kept_characters());
         }
-        cut_offs += cut_off(p) ? 1U : 0U;
+        cut_offs += p.cut_off() ? 1U : 0U;
     }
     if (cut_offs > 0) {
         b.add("; characters ");
         std::size_t told = 0;
         for (std::size_t k = first; k < end; ++k) {
             const PieceRecord& p = r.slot(k);
-            if (cut_off(p)) {
+            if (p.cut_off()) {
                 ++told;
                 b.add("%s", told == 1 ? "" : told == cut_offs ? " and " : ", ");
                 add_range(b, p.column + LINE_TEXT_MAX + 1, p.column + std::min(p.cut, p.body()));
@@ -141,15 +137,12 @@ void find_zero_byte(const PieceRecord& p, Findings& f) {
 
 // What the cut of a listed piece drops: a comment, or the text after a zero byte.
 void find_cut(const PieceRecord& p, bool utf8, Findings& f) {
-    if (p.cut >= p.body()) {
-        return;
-    }
-    if (p.text[p.cut] == '\0') {
+    if (p.drops_comment()) {
+        f.add(p.line, Severity::Note, "a save drops the comment %s",
+              quote(&p.text[p.cut], p.body() - p.cut, utf8).c_str());
+    } else if (p.cut < p.body()) {
         find_zero_byte(p, f);
-        return;
     }
-    f.add(p.line, Severity::Note, "a save drops the comment %s",
-          quote(&p.text[p.cut], p.body() - p.cut, utf8).c_str());
 }
 
 // The slots of the editor's list. A defaults list of four lines is given a fifth in the slot
@@ -180,7 +173,7 @@ EditorList editor_list(const ListReading& r, FileKind kind) {
 
 // A line that keeps nothing, told when nothing after it is lost: only the line itself goes.
 void find_dropped_line(const PieceRecord& p, bool utf8, Findings& f) {
-    if (p.text[0] == '\0') {
+    if (!p.drops_comment()) {
         find_zero_byte(p, f);
     } else if (p.column == 0) {
         f.add(p.line, Severity::Note, "a save drops this comment line: %s",
@@ -197,10 +190,7 @@ void find_list_end(const ListReading& r, std::size_t n, bool utf8, Findings& f) 
         return;
     }
     const PieceRecord& p = r.slot(n);
-    std::size_t hidden = n + 1;
-    while (hidden < r.loaded() && r.slot(hidden).lf_only()) {
-        ++hidden;
-    }
+    const std::size_t hidden = r.first_hidden(n);
     const char first = p.text[0];
     if (hidden == r.loaded()) {
         find_dropped_line(p, utf8, f);

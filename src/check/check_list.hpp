@@ -1,9 +1,9 @@
 // What the editor and a save will do to a settings file, told before it happens: the findings
-// come from the loader's own reading of the file (check/list_reading.hpp).
+// come from the loader's own reading of the file (files/list_reading.hpp).
 #pragma once
 
 #include "check/findings.hpp"
-#include "check/list_reading.hpp"
+#include "files/list_reading.hpp"
 #include "state/file_kind.hpp"
 
 #include <system_error>

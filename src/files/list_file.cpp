@@ -104,6 +104,13 @@ std::error_code read_list_pieces(const char* name, PieceVisitor& visitor) {
     return {};
 }
 
+void start_new_list(LineTable& table, std::size_t blank_lines) {
+    table = {};
+    for (std::size_t i = 0; i < blank_lines && i < table.size(); ++i) {
+        table[i][0] = '\n';
+    }
+}
+
 void ensure_line_end(LineSlot& slot) {
     const std::size_t n = strnlen(slot.data(), slot.size() - 1);
     // The slot has room for 59 characters, an LF and the terminator; nothing goes past it.

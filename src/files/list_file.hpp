@@ -25,6 +25,10 @@ std::error_code load_lines(LineTable& table, int fd);
 // visitor's to see (PieceVisitor::end).
 std::error_code read_list_pieces(const char* name, PieceVisitor& visitor);
 
+// Empties the line table for a list that has no file yet, then gives it blank_lines blank lines
+// (LF alone), at most the table's.
+void start_new_list(LineTable& table, std::size_t blank_lines);
+
 // Gives a non-empty slot a trailing LF when it has none.
 void ensure_line_end(LineSlot& slot);
 

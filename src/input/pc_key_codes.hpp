@@ -10,6 +10,7 @@ inline constexpr std::uint8_t PCKEY_BACKSPACE = 8;
 inline constexpr std::uint8_t PCKEY_TAB = 9;
 inline constexpr std::uint8_t PCKEY_CTRL_ENTER = 10;
 inline constexpr std::uint8_t PCKEY_ENTER = 13;
+inline constexpr std::uint8_t PCKEY_CTRL_Z = 26;
 inline constexpr std::uint8_t PCKEY_ESCAPE = 27;
 inline constexpr std::uint8_t PCKEY_CTRL_BACKSPACE = 127;
 

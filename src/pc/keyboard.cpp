@@ -19,7 +19,9 @@ bool read_line(Console& con, std::uint8_t* buffer, bool escape_abandons) {
     unsigned count = 0;
     for (;;) {
         std::uint8_t key = key_get(con);
-        if (key == PCKEY_ENTER) {
+        // A Ctrl-Z ends a DOS text where it stands, so typed it ends the input as Enter does:
+        // what is shown is what is kept, and no later key is taken for part of the text.
+        if (key == PCKEY_ENTER || key == PCKEY_CTRL_Z) {
             break;
         }
         if (key == PCKEY_ESCAPE && escape_abandons) {

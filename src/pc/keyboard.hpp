@@ -20,20 +20,10 @@ template <std::size_t M> struct LineBuffer {
     std::size_t count() const { return bytes[1]; }
     bool empty() const { return bytes[1] == 0; }
     const char* text() const { return reinterpret_cast<const char*>(bytes.data() + 2); }
-
-    // Ends the text at the first byte of this value, if it holds one.
-    void cut_at(std::uint8_t byte) {
-        for (std::size_t i = 0; i < count(); ++i) {
-            if (bytes[2 + i] == byte) {
-                bytes[1] = static_cast<std::uint8_t>(i);
-                bytes[2 + i] = 0;
-                return;
-            }
-        }
-    }
 };
 
-// Reads with key_get until Enter and returns the text; buffer[0] must hold the maximum.
+// Reads with key_get until Enter or a Ctrl-Z (neither stored) and returns the text; buffer[0] must
+// hold the maximum.
 const char* line_get(Console& con, std::uint8_t* buffer);
 
 template <std::size_t M> const char* line_get(Console& con, LineBuffer<M>& line) {

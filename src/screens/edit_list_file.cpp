@@ -25,7 +25,6 @@ constexpr const char* LIST_FULL_TEXT = " THE LIST IS FULL (20 LINES), PRESS A KE
 constexpr const char* BLANK_LINE_HINT_TEXT = "Press the Space Bar + Enter for a Blank Line";
 constexpr const char* OLD_LINE_TEXT = "Old Line: %s";
 constexpr const char* NEW_LINE_TEXT = "New Line: ";
-constexpr std::uint8_t CTRL_Z = 0x1A;
 constexpr const char* BLANK_57 = "                                                         ";
 
 // Where the legend puts each setting's text (state/defaults_settings.hpp), and below the last
@@ -118,10 +117,6 @@ template <std::size_t M> void read_new_line(Console& con, LineBuffer<M>& input) 
     screen_goto(con.screen, 10, PROMPT_ROW);
     screen_print(con.screen, NEW_LINE_TEXT);
     line_get_or_escape(con, input);
-    // A Ctrl-Z ends a file's text when it is read back, so a typed one saved inside a line would
-    // cut off every line after it on the next load. The line keeps only what comes before it,
-    // which is exactly what the file will give back.
-    input.cut_at(CTRL_Z);
 }
 
 // A number that names no line; exclude and include lists may grow by one instead.

@@ -1,10 +1,17 @@
 #include "screens/save_prompt.hpp"
 
+#include "files/file_error.hpp"
+#include "files/list_file.hpp"
+#include "files/list_reading.hpp"
+#include "files/other_file.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/name_room.hpp"
+#include "screens/save_losses_row.hpp"
 #include "screens/save_report.hpp"
 #include "text/name_text.hpp"
 
+#include <array>
+#include <climits>
 #include <string_view>
 
 namespace {
@@ -41,7 +48,18 @@ constexpr std::size_t SAVE_AS_NAME_WIDTH =
 constexpr std::size_t CHANGE_NAME_WIDTH =
     name_room(PROMPT_COLUMN, CHANGE_NAME_TEXT, NEW_NAME_MAX + 1);
 
-void draw_prompt(Screen& screen, const char* name) {
+// What a save leaves out of the chosen file as it is on disk, read by the rules --check tells them
+// by, with the list ending where the edited table's list ends now. Nothing for a file that cannot
+// be read, as a new one.
+SaveLosses losses_of_saving(const char* name, const LineTable& table) {
+    ListReading reading;
+    if (read_list_pieces(name, reading) || reading.read_error()) {
+        return {};
+    }
+    return reading.save_losses(list_length(table));
+}
+
+void draw_prompt(Screen& screen, const char* name, const SaveLosses& losses) {
     screen_set_attr(screen, ATTR_NORMAL);
     screen_clear(screen);
     screen_goto(screen, PROMPT_COLUMN, CHANGES_ROW);
@@ -49,6 +67,8 @@ void draw_prompt(Screen& screen, const char* name) {
     screen_set_attr(screen, ATTR_HIGHLIGHT);
     screen_print(screen, "%s", name_cells(name, CHANGES_NAME_WIDTH).glyphs());
     screen_set_attr(screen, ATTR_NORMAL);
+    // Before the answers' row, which leaves the cursor after its last word.
+    draw_save_losses(screen, losses);
     screen_goto(screen, PROMPT_COLUMN, SAVE_AS_ROW);
     screen_print(screen, SAVE_AS_TEXT);
     screen_set_attr(screen, ATTR_HIGHLIGHT);
@@ -81,24 +101,26 @@ Answer read_answer(Console& con) {
     }
 }
 
-// Asks for a new name and saves under it. True when the prompt is done: saved, or an empty name.
-// False brings the answers back: Escape, a name the locale's character set cannot spell, or a
-// failed save.
+// Asks for a new name and saves under it. True when the list is saved. False brings the answers
+// back, with nothing written: Escape or Enter alone, a name the locale's character set cannot
+// spell, another file's name that the user keeps, or a failed save.
 bool save_under_new_name(Console& con, EditState& state, const char* name) {
     screen_goto(con.screen, PROMPT_COLUMN, CHANGE_NAME_ROW);
     screen_print(con.screen, CHANGE_NAME_TEXT, name_cells(name, CHANGE_NAME_WIDTH).glyphs());
     LineBuffer<NEW_NAME_MAX + 1> typed;
-    if (line_get_or_escape(con, typed) == LineEnd::Escape) {
+    if (line_get_or_escape(con, typed) == LineEnd::Escape || typed.empty()) {
         return false;
-    }
-    if (typed.empty()) {
-        return true;
     }
     NameEntry new_name{};
     if (!name_from_typed(typed.text(), new_name)) {
         // The typed text is CP437 already: shown as typed.
         const Glyphs shown{typed.bytes.data() + 2, typed.count()};
         report_unheld_character(con, shown);
+        return false;
+    }
+    std::array<char, PATH_MAX> through_link{};
+    if (names_another_file(new_name.data(), state.loaded_stamp, through_link) &&
+        !overwrite_confirmed(con, new_name.data(), through_link.data())) {
         return false;
     }
     return save_and_report(con, state, new_name.data(), false);
@@ -108,12 +130,19 @@ bool save_under_new_name(Console& con, EditState& state, const char* name) {
 
 void save_prompt(Console& con, EditState& state) {
     const char* name = state.chosen_name();
+    const SaveLosses losses = losses_of_saving(name, state.line_table);
     for (;;) {
-        draw_prompt(con.screen, name);
+        draw_prompt(con.screen, name, losses);
         switch (read_answer(con)) {
         case Answer::Abort:
             return;
         case Answer::Yes:
+            // A new file that has appeared since the editor started is someone else's.
+            if (std::array<char, PATH_MAX> through_link{};
+                state.new_file && names_another_file(name, state.loaded_stamp, through_link) &&
+                !overwrite_confirmed(con, name, through_link.data())) {
+                break;
+            }
             if (save_and_report(con, state, name, true)) {
                 return;
             }

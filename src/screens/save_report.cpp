@@ -22,6 +22,8 @@ constexpr const char* NOT_PUT_BACK_TEXT = " THE OLD TEXT COULD NOT BE PUT BACK "
 constexpr const char* CHANGED_TEXT = " '%s' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
 // Below it, when the name is a symbolic link: the file that Y writes.
 constexpr const char* LINK_TARGET_TEXT = " THE LINK LEADS TO '%s' ";
+// Asked in the shape of the question above, before C writes over another file.
+constexpr const char* EXISTS_TEXT = " '%s' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
 // Short enough that the message with a typed name of 12 characters still ends by column 80.
 constexpr const char* UNHELD_CHARACTER_TEXT = "THE LOCALE LACKS A CHARACTER";
 constexpr int MESSAGE_COLUMN = 10;
@@ -102,6 +104,17 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
     tell(con, SAVE_ERROR_TEXT, name_cells(name, name_width(SAVE_ERROR_TEXT, reason)).glyphs(),
          reason, note);
     return false;
+}
+
+bool overwrite_confirmed(Console& con, const char* name, const char* through_link) {
+    if (through_link[0] != '\0') {
+        show_link_target(con, shown_path(through_link));
+    }
+    // Its Y writes over another file: only a key pressed after it showed may answer it.
+    con.keys.discard_pending();
+    const std::uint8_t answer =
+        tell(con, EXISTS_TEXT, name_cells(name, name_width(EXISTS_TEXT, "")).glyphs(), "");
+    return answer == 'Y' || answer == 'y';
 }
 
 void report_unheld_character(Console& con, Glyphs typed) {

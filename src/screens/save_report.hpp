@@ -10,6 +10,11 @@
 // a key. True when the list is safely on disk.
 bool save_and_report(Console& con, EditState& state, const char* name, bool own_name);
 
+// Asks before a save writes over another file that exists (files/other_file.hpp), naming the
+// file a link leads to below the question when through_link holds one. True when the user says
+// Y; any other key writes nothing.
+bool overwrite_confirmed(Console& con, const char* name, const char* through_link);
+
 // Refuses a typed name (shown as typed) that the locale's character set cannot spell, in the
 // words and place of a failed save, and waits for a key.
 void report_unheld_character(Console& con, Glyphs typed);

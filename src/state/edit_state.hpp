@@ -34,6 +34,9 @@ struct EditState {
     LineTable line_table{};
     std::int16_t line_count = 0;
     FileStamp loaded_stamp{}; // the chosen file as it was read, for the save to check against
+    // The chosen file was named on the command line and is not there yet: the editor starts on
+    // a new list, and only a save creates the file.
+    bool new_file = false;
 
     // The chooser accepts only numbers of listed names, 0 and up.
     const char* chosen_name() const {

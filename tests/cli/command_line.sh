@@ -69,14 +69,34 @@ echo $? >"$scratch/full.status"
 check "--help to a full disk: status 1" status_is full 1
 check "--help to a full disk: the reason" errors_have full "cannot write to standard output"
 
+# An argument that begins with '-' and is no option: why, and the usage forms, on standard
+# error; status 2, nothing on standard output, no terminal asked for.
+for args in "--helpme" "-h" "-x WORK.DFT" "-"; do
+    name=refused_$((passed + failed))
+    # shellcheck disable=SC2086 # the words of each case are its arguments
+    run "$name" "$zibedit" $args
+    check "'$args' is refused: status 2, nothing on standard output" \
+        eval "status_is $name 2 && output_is $name ''"
+    check "'$args' is refused: says why" errors_have "$name" "zibedit: ${args%% *}: not an option"
+    check "'$args' is refused: the usage forms" errors_have "$name" "Usage: zibedit [DIRECTORY]"
+done
+
+# A settings file named in a directory that is not there: said so, before any terminal.
+run missing_directory "$zibedit" no/such/NEW.XJB
+check "a new file in no directory: status 1" status_is missing_directory 1
+check "a new file in no directory: why" errors_have missing_directory \
+    "zibedit: no/such/NEW.XJB: no such directory to make it in"
+
 # Any other argument is ignored: the editor starts as without one, and so asks for a terminal.
-for args in "foo" "--helpme" "-h" "C:\\ZIB --version"; do
+# So do a settings file and a directory, which the editor opens.
+mkdir "$scratch/jobs"
+for args in "foo" "/nologo" "C:\\ZIB --version" "NEW.XJB" "jobs" "work.dft --nothing"; do
     name=ignored_$((passed + failed))
     # shellcheck disable=SC2086 # the words of each case are its arguments
     run "$name" "$zibedit" $args
-    check "'$args' is ignored: the editor wants a terminal" errors_have "$name" \
+    check "'$args': the editor wants a terminal" errors_have "$name" \
         "standard input and output must be a terminal"
-    check "'$args' is ignored: status 1 and nothing on standard output" \
+    check "'$args': status 1 and nothing on standard output" \
         eval "status_is $name 1 && output_is $name ''"
 done
 

@@ -66,13 +66,17 @@ std::vector<std::string> TempDir::entries() const {
 }
 
 ProgramRun run_program(std::string_view keys) {
+    return run_entry(keys, main_menu);
+}
+
+ProgramRun run_entry(std::string_view keys, const std::function<int(Console&, EditState&)>& entry) {
     end_program_by_throwing();
     ScriptedKeys script(keys);
     Console con(script);
     ProgramRun run;
     run.state = std::make_unique<EditState>();
     try {
-        run.exit_code = main_menu(con, *run.state);
+        run.exit_code = entry(con, *run.state);
         run.ended = true;
     } catch (const ProgramEnd& end) {
         run.exit_code = end.exit_code;

@@ -7,6 +7,7 @@
 #include "support/scripted_keys.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,3 +43,6 @@ struct ProgramRun {
 };
 
 ProgramRun run_program(std::string_view keys);
+
+// The same from another entry: the program as main() starts it for a command line's request.
+ProgramRun run_entry(std::string_view keys, const std::function<int(Console&, EditState&)>& entry);

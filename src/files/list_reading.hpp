@@ -1,6 +1,7 @@
 // A list file as the editor's loader reads it, piece by piece (files/list_pieces.hpp), kept
 // with where each piece lies on disk, so the check can say what the editor shows, what a save
-// writes and what both lose.
+// writes and what both lose, and the save question can count what a save leaves out. Both take
+// what is lost from the rules here, so the two never disagree.
 #pragma once
 
 #include "files/list_pieces.hpp"
@@ -26,6 +27,24 @@ struct PieceRecord {
     std::size_t kept_characters() const { return kept < body() ? kept : body(); }
     // The LF alone: the blank line after a line of a multiple of 79 characters.
     bool lf_only() const { return ends_line && length == 1; }
+    // The slot holds less than the piece before its cut: the characters past the 59th are lost.
+    bool cut_off() const { return (cut < body() ? cut : body()) > LINE_TEXT_MAX; }
+    // Cut at a ';' or a space before its end: a comment, which a save does not write (a cut at
+    // a zero byte is no comment).
+    bool drops_comment() const { return cut < body() && text[cut] != '\0'; }
+};
+
+// What a save leaves out of the file as read, counted.
+struct SaveLosses {
+    std::size_t comments = 0;       // pieces that lose a comment, a comment-only line included
+    std::size_t hidden_lines = 0;   // lines after the list's end, neither shown nor saved
+    std::size_t unloaded_lines = 0; // lines past the twentieth, never read into a slot
+    std::size_t cut_lines = 0;      // pieces cut to 59 characters
+    // The file goes on after the lines past the twentieth, beyond what a reading reads
+    // (READ_MAX): they are at least unloaded_lines.
+    bool unloaded_more = false;
+
+    bool any() const { return comments + hidden_lines + unloaded_lines + cut_lines > 0; }
 };
 
 // Reads the whole text (the loader stops at twenty slots; this reads on, to tell what lies
@@ -42,6 +61,12 @@ class ListReading : public PieceVisitor {
     std::size_t list_length() const;
     // Whether slot i holds the end of its line on disk (its LF, or the end of the text).
     bool last_of_line(std::size_t i) const;
+    // The first slot past a list that ends at slot end whose loss is more than a line end (the
+    // LF of a line split into pieces): where the hidden lines start; loaded() when none are.
+    std::size_t first_hidden(std::size_t end) const;
+    // What a save leaves out when the list ends at slot end: list_length() as the file was
+    // read, or further on once the editor has filled the empty slot that ended it.
+    SaveLosses save_losses(std::size_t end) const;
 
     // The first text past the twentieth slot, if any (the LF of a line split into pieces does
     // not count: nothing is lost with it).

@@ -1,4 +1,4 @@
-#include "check/list_reading.hpp"
+#include "files/list_reading.hpp"
 
 #include "files/file_error.hpp"
 
@@ -52,4 +52,37 @@ std::size_t ListReading::list_length() const {
 
 bool ListReading::last_of_line(std::size_t i) const {
     return slots_[i].ends_line || i + 1 == pieces_;
+}
+
+std::size_t ListReading::first_hidden(std::size_t end) const {
+    if (end >= loaded_) {
+        return loaded_;
+    }
+    std::size_t hidden = end + 1;
+    while (hidden < loaded_ && slots_[hidden].lf_only()) {
+        ++hidden;
+    }
+    return hidden;
+}
+
+SaveLosses ListReading::save_losses(std::size_t end) const {
+    SaveLosses losses;
+    const std::size_t listed = end < loaded_ ? end : loaded_;
+    for (std::size_t i = 0; i < listed; ++i) {
+        losses.comments += slots_[i].drops_comment() ? 1U : 0U;
+        losses.cut_lines += slots_[i].cut_off() ? 1U : 0U;
+    }
+    if (listed < loaded_) {
+        // The slot that ends the list: a comment-only line, unless a zero byte emptied it.
+        losses.comments += slots_[listed].drops_comment() ? 1U : 0U;
+        const std::size_t hidden = first_hidden(listed);
+        if (hidden < loaded_) {
+            losses.hidden_lines = slots_[loaded_ - 1].line - slots_[hidden].line + 1;
+        }
+    }
+    if (has_unloaded_) {
+        losses.unloaded_lines = last_line() - unloaded_line_ + 1;
+        losses.unloaded_more = cut_ && !ctrl_z_;
+    }
+    return losses;
 }
