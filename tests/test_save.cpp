@@ -908,6 +908,34 @@ TEST_F(SavePrompt, KeysTypedBeforeTheChangedQuestionDoNotAnswerIt) {
     }
 }
 
+// The same for the EXISTS question: the name and Enter typed with a y at once, as a paste or a
+// quick hand gives them, write over nothing; only the key after the question answers it.
+TEST_F(SavePrompt, KeysTypedBeforeTheExistsQuestionDoNotAnswerIt) {
+    const std::string taken = "something else entirely\r\n";
+    struct Case {
+        const char* name;
+        std::string after; // typed after the question showed
+        std::string taken; // taken.jbk afterwards
+    };
+    const Case cases[] = {
+        {"then_n_keeps_it", "na", taken},
+        {"then_y_overwrites", "y", SAVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("taken.jbk", taken);
+        ScriptedKeys script(TO_PROMPT);
+        script.add_typed_together("ctaken.jbk\ry");
+        script.add(c.after);
+        Console con(script);
+        auto state = std::make_unique<EditState>();
+        EXPECT_NO_THROW(main_menu(con, *state));
+        EXPECT_EQ(script.remaining(), 0U);
+        EXPECT_EQ(dir.read("taken.jbk"), c.taken);
+        EXPECT_EQ(dir.read("list.xjb"), ORIGINAL);
+    }
+}
+
 constexpr uid_t NOBODY = 65534;
 
 // With fs.protected_symlinks, a link another user planted in a sticky directory is not followed
