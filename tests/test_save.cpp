@@ -1,5 +1,5 @@
 #include "files/read_bound.hpp"
-#include "files/safe_save.hpp"
+#include "save/safe_save.hpp"
 #include "screens/main_menu.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"

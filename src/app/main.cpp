@@ -1,8 +1,8 @@
 // zibedit: a full-screen editor for the settings files of the ZIB backup program.
 
 #include "app/command_line.hpp"
-#include "files/pending_temp.hpp"
 #include "files/read_bound.hpp"
+#include "save/pending_temp.hpp"
 #include "screens/edit_named_file.hpp"
 #include "screens/main_menu.hpp"
 #include "term/curses_terminal.hpp"

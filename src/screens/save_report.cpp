@@ -2,8 +2,8 @@
 
 #include "files/file_error.hpp"
 #include "files/file_reasons.hpp"
-#include "files/safe_save.hpp"
 #include "pc/keyboard.hpp"
+#include "save/safe_save.hpp"
 #include "screens/name_room.hpp"
 #include "text/name_text.hpp"
 

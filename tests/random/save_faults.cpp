@@ -1,6 +1,6 @@
 #include "random/save_faults.hpp"
 
-#include "files/safe_save.hpp"
+#include "save/safe_save.hpp"
 
 #include <cerrno>
 #include <unistd.h>

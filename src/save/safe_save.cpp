@@ -1,10 +1,10 @@
-#include "files/safe_save.hpp"
+#include "save/safe_save.hpp"
 
 #include "files/file_error.hpp"
 #include "files/file_stamp_of.hpp"
-#include "files/in_place_save.hpp"
 #include "files/list_file.hpp"
-#include "files/write_all.hpp"
+#include "save/in_place_save.hpp"
+#include "save/write_all.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,9 +3,9 @@
 // keeps everything the old one was or the file must be written in place, and why.
 #pragma once
 
-#include "files/pending_file.hpp"
-#include "files/save_types.hpp"
-#include "files/unique_fd.hpp"
+#include "save/pending_file.hpp"
+#include "save/save_types.hpp"
+#include "save/unique_fd.hpp"
 
 #include <array>
 #include <climits>

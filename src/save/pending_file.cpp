@@ -1,7 +1,7 @@
-#include "files/pending_file.hpp"
+#include "save/pending_file.hpp"
 
 #include "files/file_error.hpp"
-#include "files/pending_temp.hpp"
+#include "save/pending_temp.hpp"
 
 #include <cstring>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "files/inode_flags.hpp"
+#include "save/inode_flags.hpp"
 
 #include "files/file_error.hpp"
 

@@ -1,4 +1,4 @@
-#include "files/xattr_copy.hpp"
+#include "save/xattr_copy.hpp"
 
 #include "files/file_error.hpp"
 

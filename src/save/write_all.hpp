@@ -3,7 +3,7 @@
 #pragma once
 
 #include "files/file_error.hpp"
-#include "files/save_types.hpp"
+#include "save/save_types.hpp"
 
 #include <cstddef>
 #include <system_error>

@@ -1,9 +1,9 @@
-#include "files/save_plan.hpp"
+#include "save/save_plan.hpp"
 
 #include "files/file_error.hpp"
 #include "files/file_stamp_of.hpp"
-#include "files/inode_flags.hpp"
-#include "files/xattr_copy.hpp"
+#include "save/inode_flags.hpp"
+#include "save/xattr_copy.hpp"
 
 #include <cstdio>
 #include <cstring>

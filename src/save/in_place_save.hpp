@@ -2,8 +2,8 @@
 // keep what it was.
 #pragma once
 
-#include "files/save_plan.hpp"
-#include "files/save_types.hpp"
+#include "save/save_plan.hpp"
+#include "save/save_types.hpp"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "files/other_file.hpp"
+#include "save/other_file.hpp"
 
 #include "files/file_stamp_of.hpp"
 

@@ -2,8 +2,8 @@
 // the file stays what it was: its name, its other names, its owner, its attributes, its flags.
 #pragma once
 
-#include "files/save_plan.hpp"
-#include "files/save_types.hpp"
+#include "save/save_plan.hpp"
+#include "save/save_types.hpp"
 #include "state/edit_state.hpp"
 
 // Writes the list over the file the name leads to, as the kernel follows it (so its protections

@@ -1,8 +1,8 @@
-#include "files/in_place_save.hpp"
+#include "save/in_place_save.hpp"
 
 #include "files/file_error.hpp"
 #include "files/file_stamp_of.hpp"
-#include "files/write_all.hpp"
+#include "save/write_all.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "files/pending_temp.hpp"
+#include "save/pending_temp.hpp"
 
 #include <array>
 #include <atomic>
