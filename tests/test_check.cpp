@@ -396,6 +396,16 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "",
                   {1}},
+        // A right-to-left override or an isolate in a name would reorder the line it is printed
+        // on: escaped as bytes.
+        CheckCase{"name_holding_bidi_controls",
+                  {"A\xe2\x80\xae"
+                   "B\xe2\x81\xa6.XJB",
+                   "A;x\r\n"},
+                  N("A\\xe2\\x80\\xaeB\\xe2\\x81\\xa6.XJB", 1, "a save drops the comment \";x\""),
+                  0,
+                  "",
+                  {1}},
         CheckCase{"missing",
                   {"GONE.XJB", "<missing>"},
                   "",

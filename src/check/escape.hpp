@@ -1,6 +1,6 @@
 // A DOS file's text made safe to print: no byte reaches the terminal as a control. What cannot
 // be shown as it is appears as \xNN, the byte in hexadecimal. Names are escaped by
-// state/escape_name.hpp, shared with every other message of the program.
+// text/escape_name.hpp, shared with every other message of the program.
 #pragma once
 
 #include "text/escape_name.hpp"

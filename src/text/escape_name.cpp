@@ -10,8 +10,8 @@ bool printable_ascii(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
 }
 
-// The length of the valid UTF-8 sequence at p (at most n bytes) of a character that is not a C1
-// control, or 0 when the bytes are not one.
+// The length of the valid UTF-8 sequence at p (at most n bytes) of a character that is neither a
+// C1 control nor a bidirectional control, or 0 when the bytes are not one.
 std::size_t utf8_length(const unsigned char* p, std::size_t n) {
     const unsigned char lead = p[0];
     std::size_t length = 0;
@@ -43,7 +43,10 @@ std::size_t utf8_length(const unsigned char* p, std::size_t n) {
     }
     const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
     const bool c1_control = ch <= 0x9F;
-    if (ch < least || ch > 0x10FFFF || surrogate || c1_control) {
+    // The embeddings, overrides and isolates make a terminal reorder the rest of the line, so
+    // a name holding one could show another name or move the words around it.
+    const bool bidi_control = (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069);
+    if (ch < least || ch > 0x10FFFF || surrogate || c1_control || bidi_control) {
         return 0;
     }
     return length;

@@ -17,8 +17,9 @@ void hex_escape(unsigned char byte, char* out);
 
 // Escapes a name into out, zero-terminated, at most size - 1 characters and never half an escape
 // or half a character: printable ASCII as it is (a backslash too, since DOS paths are full of
-// them), valid UTF-8 as it is when utf8 is set except the C1 controls it can encode, every other
-// byte as \xNN. Returns how many bytes of name fitted.
+// them), valid UTF-8 as it is when utf8 is set except the C1 controls it can encode and the
+// bidirectional embeddings, overrides and isolates, every other byte as \xNN. Returns how many
+// bytes of name fitted.
 std::size_t escape_name(const char* name, bool utf8, char* out, std::size_t size);
 
 // Writes a whole name, escaped as escape_name does.
