@@ -1,11 +1,11 @@
 // The program's own versions of the C++ runtime's throwing entry points: the global operator new
 // and delete, and the functions its containers and strings call to throw (std::__throw_*). The
-// runtime's throw std::bad_alloc, std::length_error and the like, and a static libstdc++ links
-// the whole exception runtime and the unwinder in for them, about 60 KiB of text and a dozen
-// resident pages at the start. The program is built without exceptions, so any such throw could
-// only end in terminate: here the end is the same, the terminate handler's one line and SIGABRT,
-// reached without the throw. Nothing the program does on its way calls them; the one string it
-// builds is the message() of the file layer's error category, which nothing asks for.
+// runtime's versions throw std::bad_alloc, std::length_error and the like, and a static libstdc++
+// links the whole exception runtime and the unwinder in for them: 35 KiB of text, some 30 KiB
+// more resident at the title screen. The program is built without exceptions, so any such throw
+// could only end in terminate: here the end is the same, the terminate handler's one line and
+// SIGABRT, reached without the throw. Nothing the program does on its way calls them; the one
+// string it builds is the message() of the file layer's error category, which nothing asks for.
 //
 // A definition in the program itself takes the place of a replaceable operator, and of the
 // runtime's functions of the same names, at link time: the runtime's object that holds the
