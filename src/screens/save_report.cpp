@@ -73,22 +73,26 @@ void show_link_target(Console& con, const char* path) {
                  name_cells(path, name_room(MESSAGE_COLUMN, LINK_TARGET_TEXT)).glyphs());
 }
 
+// A question whose Y writes over something (another's change, another file): the name, and where
+// it is a link the file the save writes too. A key typed before the question showed (a double
+// press, a bouncing key, the rest of a paste) must not answer it, so pending input is dropped.
+bool asked_yes(Console& con, const char* question, const char* name, const char* through_link) {
+    if (through_link[0] != '\0') {
+        show_link_target(con, shown_path(through_link));
+    }
+    con.keys.discard_pending();
+    const std::uint8_t answer =
+        tell(con, question, name_cells(name, name_width(question, "")).glyphs(), "");
+    return answer == 'Y' || answer == 'y';
+}
+
 } // namespace
 
 bool save_and_report(Console& con, EditState& state, const char* name, bool own_name) {
     SaveResult result = save_list_file(name, state.line_table, state.loaded_stamp,
                                        own_name ? StampCheck::SameName : StampCheck::IfLoadedIt);
     if (result.error == FileError::Changed) {
-        // Where the name is a link, the question names the file the save writes too.
-        if (result.through_link[0] != '\0') {
-            show_link_target(con, shown_path(result.through_link.data()));
-        }
-        // Its Y writes over another's change: a key typed before it showed (a double press, a
-        // bouncing key) must not answer it.
-        con.keys.discard_pending();
-        const std::uint8_t answer =
-            tell(con, CHANGED_TEXT, name_cells(name, name_width(CHANGED_TEXT, "")).glyphs(), "");
-        if (answer != 'Y' && answer != 'y') {
+        if (!asked_yes(con, CHANGED_TEXT, name, result.through_link.data())) {
             return false;
         }
         result = save_list_file(name, state.line_table, state.loaded_stamp, StampCheck::AsAsked,
@@ -107,14 +111,7 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
 }
 
 bool overwrite_confirmed(Console& con, const char* name, const char* through_link) {
-    if (through_link[0] != '\0') {
-        show_link_target(con, shown_path(through_link));
-    }
-    // Its Y writes over another file: only a key pressed after it showed may answer it.
-    con.keys.discard_pending();
-    const std::uint8_t answer =
-        tell(con, EXISTS_TEXT, name_cells(name, name_width(EXISTS_TEXT, "")).glyphs(), "");
-    return answer == 'Y' || answer == 'y';
+    return asked_yes(con, EXISTS_TEXT, name, through_link);
 }
 
 void report_unheld_character(Console& con, Glyphs typed) {
