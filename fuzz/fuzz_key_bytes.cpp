@@ -4,24 +4,14 @@
 // pause between. Checks: what comes out is a byte or a 0 and scan code pair, never half of one;
 // after a pause nothing is held; and foreign bytes cost only themselves: the text after them
 // comes out whole, at the end of what they gave.
+#include "decoded_keys.hpp"
 #include "input/key_decoder.hpp"
 
 #include <clocale>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 class Run {
   public:
@@ -61,20 +51,7 @@ class Run {
         return out;
     }
 
-    Bytes read_out() {
-        Bytes out;
-        while (decoder_.has_byte()) {
-            out.push_back(decoder_.next_byte());
-        }
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            if (out[i] == 0) {
-                require(i + 1 < out.size(), "a 0 without its scan code");
-                require(out[i + 1] != 0, "a scan code of 0");
-                ++i;
-            }
-        }
-        return out;
-    }
+    Bytes read_out() { return read_whole_keys(decoder_); }
 
     void noise(int length) {
         for (int i = 0; i <= length && pos_ < size_; ++i) {

@@ -4,24 +4,14 @@
 // everything that comes out is a byte or a 0 and scan code pair, never half of a pair; a
 // well-formed key gives exactly its bytes, however much noise stands around it; and after a
 // pause nothing is held back. The decoder has a learned table, as with a real terminal.
+#include "decoded_keys.hpp"
 #include "input/key_decoder.hpp"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 constexpr int NAMED_KEYS = static_cast<int>(NamedKey::Tab) + 1;
 
@@ -106,18 +96,7 @@ class Run {
     Bytes feed(const InputEvent& event) {
         require(!decoder_.has_byte(), "fed while bytes were waiting");
         decoder_.feed(event);
-        Bytes out;
-        while (decoder_.has_byte()) {
-            out.push_back(decoder_.next_byte());
-        }
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            if (out[i] == 0) {
-                require(i + 1 < out.size(), "a 0 without its scan code");
-                require(out[i + 1] != 0, "a scan code of 0");
-                ++i;
-            }
-        }
-        return out;
+        return read_whole_keys(decoder_);
     }
 
     Bytes feed_all(const std::vector<InputEvent>& events) {
