@@ -1035,20 +1035,28 @@ std::string xattr_of(const char* file, const char* name) {
     return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
 }
 
-// A trusted attribute, which an ordinary user cannot list: the file is written in place, so it
-// stays.
-TEST_F(SavePrompt, AsAnOrdinaryUserAttributesTheUserCannotSeeAreKept) {
+ino_t inode_of(const char* name) {
+    struct stat st {};
+    stat(name, &st);
+    return st.st_ino;
+}
+
+// A trusted attribute, which an ordinary user can neither list nor set: that user's save goes by
+// rename all the same, whole for every reader, and the new file is without it.
+TEST_F(SavePrompt, AsAnOrdinaryUserTheSaveGoesByRenameWithoutAttributesTheUserCannotSee) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to set a trusted attribute";
     }
     chmod(dir.path().c_str(), 0777);
     ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
-    if (setxattr("list.xjb", "trusted.zib", "kept", 4, 0) != 0) {
+    if (setxattr("list.xjb", "trusted.zib", "root's", 6, 0) != 0) {
         GTEST_SKIP() << "this file system keeps no trusted attributes: " << std::strerror(errno);
     }
+    const ino_t before = inode_of("list.xjb");
     ASSERT_TRUE(run_as_user(TO_PROMPT + "y"));
     EXPECT_EQ(dir.read("list.xjb"), SAVED);
-    EXPECT_EQ(xattr_of("list.xjb", "trusted.zib"), "kept");
+    EXPECT_NE(inode_of("list.xjb"), before);
+    EXPECT_EQ(xattr_of("list.xjb", "trusted.zib"), "(none)");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
 }
 
@@ -1070,8 +1078,10 @@ TEST_F(SavePrompt, AsAnOrdinaryUserExtendedAttributesAndAnAclSurviveEitherKindOf
         if (linked) {
             ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
         }
+        const ino_t before = inode_of("list.xjb");
         ASSERT_TRUE(run_as_user(TO_PROMPT + "y"));
         EXPECT_EQ(dir.read("list.xjb"), SAVED);
+        EXPECT_EQ(inode_of("list.xjb") == before, linked);
         EXPECT_EQ(xattr_of("list.xjb", "user.zib"), "kept");
         if (has_acl) {
             EXPECT_EQ(xattr_of("list.xjb", "system.posix_acl_access"), acl);
