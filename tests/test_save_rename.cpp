@@ -252,6 +252,25 @@ TEST_F(SaveByRename, SetIdBitsSurviveEverySaveOfAUserWhoCouldSetThem) {
     }
 }
 
+// In a set-group-ID directory of a group the user is not in, a new file gets that group, but the
+// kernel will not give it the set-group-ID bit: the save writes in place rather than drop the bit
+// itself. (Whether the kernel leaves the bit on a write by that user depends on the kernel: a
+// file without group execute kept it, and recent kernels take it off all the same.)
+TEST_F(SaveByRename, ASetGroupIdBitANewFileCannotBeGivenSendsTheSaveInPlace) {
+    NEEDS_ROOT();
+    ASSERT_EQ(chown(dir.path().c_str(), NOBODY, 0), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 02775), 0);
+    ASSERT_EQ(chown("list.xjb", NOBODY, 0), 0);
+    ASSERT_EQ(chmod("list.xjb", 02764), 0);
+    const ino_t before = stat_of("list.xjb").st_ino;
+    EXPECT_EQ(in_child(as_nobody, [] { return save_told(TO_PROMPT + "y"); }), "ended||");
+    EXPECT_EQ(dir.read("list.xjb"), SAVED);
+    EXPECT_EQ(stat_of("list.xjb").st_ino, before);
+    EXPECT_EQ(stat_of("list.xjb").st_mode & 05777, 0764u);
+    EXPECT_EQ(stat_of("list.xjb").st_gid, 0u);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
+}
+
 // A file capability, which chown and every write take off, stays with root's save: by rename
 // (the attributes given after the owner, and again after the text) and in place.
 TEST_F(SaveByRename, AFileCapabilitySurvivesRootsSave) {
