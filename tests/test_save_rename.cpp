@@ -120,12 +120,23 @@ bool without_proc() {
            mount("zib-no-proc", "/proc", "tmpfs", 0, nullptr) == 0 &&
            access("/proc/self/fd", F_OK) != 0;
 }
+#if defined(__x86_64__)
+constexpr unsigned THIS_ARCH = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned THIS_ARCH = AUDIT_ARCH_AARCH64;
+#else
+constexpr unsigned THIS_ARCH = 0; // unknown here: the filter is not set, and the case fails
+#endif
+
 // renameat2 with RENAME_NOREPLACE refused with EINVAL, as a file system without it answers.
 bool without_noreplace() {
+    if (THIS_ARCH == 0) {
+        return false;
+    }
     constexpr unsigned FLAGS_ARGUMENT = offsetof(struct seccomp_data, args[4]);
     struct sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, THIS_ARCH, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 3),
