@@ -289,7 +289,9 @@ rm -f "$E2E_WORK/TWIN"
 # file it looked at: a link turned to another file just before that open, and back just after
 # it, is seen, and nothing of the other file (its mode, its attributes) goes into the save.
 NO_PROC="unshare -m sh -c 'mount -t tmpfs zib-no-proc /proc && exec \"\$@\"' sh"
-if [ "$(id -u)" = 0 ] && unshare -m sh -c 'mount -t tmpfs zib-no-proc /proc' 2>/dev/null; then
+if ldd "$ZIB" 2>/dev/null | grep -q libasan; then
+    echo "skip - no /proc: the address sanitizer's runtime reads its options from /proc"
+elif [ "$(id -u)" = 0 ] && unshare -m sh -c 'mount -t tmpfs zib-no-proc /proc' 2>/dev/null; then
     rm -f "$E2E_WORK"/.zibedit-* "$MARK" "$E2E_WORK/LIST.XJB"
     printf "$OLD" >"$E2E_WORK/real.dat"
     printf 'OTHER\r\n' >"$E2E_WORK/other.dat"
