@@ -212,6 +212,9 @@ TEST_F(SaveByRename, RootSavingAnotherUsersFileKeepsItsOwnerGroupAclAndAttribute
     if (setxattr("list.xjb", "user.zib", "kept", 4, 0) != 0) {
         GTEST_SKIP() << "this file system keeps no user attributes: " << std::strerror(errno);
     }
+    if (output_of("command -v setfacl getfacl >/dev/null") != "") {
+        GTEST_SKIP() << "needs setfacl and getfacl (package acl)";
+    }
     const std::string acl_set = output_of("setfacl -m u:1234:rw,g:2345:r list.xjb 2>&1");
     ASSERT_EQ(acl_set, "");
     const std::string acl = output_of("getfacl -cn list.xjb");
@@ -293,7 +296,7 @@ TEST_F(SaveByRename, AFileCapabilitySurvivesRootsSave) {
         dir.write("list.xjb", ORIGINAL);
         ASSERT_EQ(chmod("list.xjb", 0755), 0);
         if (output_of("setcap cap_net_raw+ep list.xjb 2>&1") != "") {
-            GTEST_SKIP() << "file capabilities cannot be set here";
+            GTEST_SKIP() << "file capabilities cannot be set here (setcap: package libcap2-bin)";
         }
         if (linked) {
             ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
