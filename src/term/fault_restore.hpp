@@ -10,6 +10,7 @@ enum class RestorePart {
     Attributes,  // sgr0 and op: no colour or video flag is carried into the shell's screen
     CursorShape, // the terminal's own shape, armed once the program has changed it
     Keypad,      // rmkx, armed once smkx was sent
+    MetaKey,     // xterm's meta key mode restored, armed once it was set (with the keypad's)
     Cursor,      // cnorm: the cursor shown
     Screen,      // rmcup: the alternate screen left
 };
