@@ -98,6 +98,11 @@ struct CursesTerminal::Session {
     const char* keypad_on = nullptr;
     const char* keypad_off = nullptr;
     bool keypad_sent = false;
+    // A terminal without an alternate screen (linux, vt100, vt220) would give the shell the last
+    // screen drawn, under its prompt: it is cleared on the way out, in the terminal's own
+    // colours, as the PC cleared its screen at the end. nullptr where leaving the alternate
+    // screen gives the shell's screen back.
+    const char* clear_at_end = nullptr;
 
     void ready_keys();
     void learn_keys();
@@ -237,6 +242,7 @@ void CursesTerminal::Session::restore() {
     }
     curs_set(1);
     endwin();
+    send_capability(clear_at_end);
     fault_restore_end();
 }
 
@@ -308,7 +314,9 @@ bool CursesTerminal::start() {
     set_restore_part(RestorePart::Attributes, {"sgr0", "op"}, true);
     set_restore_part(RestorePart::Keypad, {"rmkx"}, false);
     set_restore_part(RestorePart::Cursor, {"cnorm"}, true);
-    set_restore_part(RestorePart::Screen, {"rmcup"}, true);
+    const bool alternate_screen = terminal_string("rmcup") != nullptr;
+    set_restore_part(RestorePart::Screen, {alternate_screen ? "rmcup" : "clear"}, true);
+    s.clear_at_end = alternate_screen ? nullptr : terminal_string("clear");
     if (std::getenv("ESCDELAY") == nullptr) {
         set_escdelay(ESCAPE_DELAY_MS);
     }

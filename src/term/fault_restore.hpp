@@ -11,7 +11,7 @@ enum class RestorePart {
     CursorShape, // the terminal's own shape, armed once the program has changed it
     Keypad,      // rmkx, armed once smkx was sent
     Cursor,      // cnorm: the cursor shown
-    Screen,      // rmcup: the alternate screen left
+    Screen,      // rmcup: the alternate screen left; clear where the terminal has none
 };
 
 // From now on a restore puts back the modes the terminal on fd has at this moment; no bytes yet.
