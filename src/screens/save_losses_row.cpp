@@ -166,7 +166,7 @@ SaveLossesText typed_losses_text(const LineTable& table, FileKind kind) {
     // What the hiding line starts with, or for a Ctrl-Z what it holds.
     const char* what = hides.kind == TypedLoss::EndsText ? "a Ctrl-Z" : cut_reason(hides.at);
     if (hiding != 0 && cuts == 0) {
-        row.add("Line %zu %s %s: the next load hides it and the lines after it", hiding,
+        row.add("Line %zu %s %s: the next load hides it and the lines below", hiding,
                 hides.kind == TypedLoss::EndsText ? "holds" : "starts with", what);
     } else if (hiding != 0) {
         row.add("Next load: line %zu (%s) hides the rest; %zu typed line%s cut at %s", hiding, what,
