@@ -37,7 +37,7 @@ constexpr const char* USAGE_BEFORE_CHECK_OPTION =
     "A full-screen editor for the settings files of the ZIB backup program: defaults\n"
     "files (*.DFT), exclude lists (*.XJB) and include lists (*.JBK). It edits the\n"
     "files of the current directory, or of DIRECTORY, one file a run, in a terminal\n"
-    "of 80x25 or more. FILE, a name ending in .DFT, .XJB or .JBK in any case, is\n"
+    "of 80x24 or more. FILE, a name ending in .DFT, .XJB or .JBK in any case, is\n"
     "opened at once, without the menu, and saved where it is; a FILE not there yet\n"
     "starts a new, empty list (a defaults file with its five lines blank), which\n"
     "only a save creates.\n"
@@ -61,10 +61,12 @@ constexpr const char* USAGE_AFTER_CHECK_OPTION =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "Only the first argument counts. One that begins with '-' and is none of these\n"
-    "is refused with status 2; one that names no directory and no settings file is\n"
-    "ignored.\n"
+    "is refused with status 2; one that looks like a path (a '/' in it, or an\n"
+    "extension) but names no directory and no settings file, with status 1; any\n"
+    "other word, such as a DOS switch (/X), is ignored.\n"
     "\n"
-    "The manual: man zibedit\n";
+    "The manual: man zibedit, or before installing, in the source tree:\n"
+    "man ./docs/zibedit.1\n";
 
 constexpr const char* VERSION_TEXT = "zibedit " ZIBEDIT_VERSION "\n";
 

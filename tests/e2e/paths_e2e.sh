@@ -85,6 +85,18 @@ for E2E_SIZE in 80x24 80x25; do
     e2e_keys 4
     e2e_expect "/X ($E2E_SIZE): status 0" "exit=0 modes=same" "$(exit_line)"
 
+    # A path longer than a name (up to PATH_MAX) is opened and saved where it is.
+    deep=../sets/$(printf 'd%.0s' $(seq 1 120))/$(printf 'e%.0s' $(seq 1 150))
+    mkdir -p "$E2E_WORK/other/$deep"
+    e2e_run "$ZIB" "$deep/LONG.XJB"
+    e2e_check "long path ($E2E_SIZE): opened" e2e_wait_for 'To Add a New Line, Press 1'
+    e2e_type 1 && e2e_wait_for 'ADD A LINE?' && e2e_keys y && e2e_wait_for 'New Line:' &&
+        e2e_type 'C:\X' && e2e_wait_for 'Ln# 1  C:\X' && e2e_keys Enter &&
+        e2e_wait_for 'Y)es A)bort C)hange Name:' && e2e_keys y
+    e2e_expect "long path ($E2E_SIZE): saved" "exit=0 modes=same" "$(exit_line)"
+    file_is "long path ($E2E_SIZE): written there" "other/$deep/LONG.XJB" 'C:\\X\r\n'
+    rm -rf "$E2E_WORK/sets/dddd"*
+
     # The chooser in another directory says which.
     e2e_run "$ZIB" ../sets && e2e_wait_for 'Return to ZIB' && e2e_keys 1
     e2e_check "directory ($E2E_SIZE): the listing" e2e_wait_for 'Please Choose One:'
