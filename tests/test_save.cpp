@@ -226,6 +226,9 @@ TEST(SavePromptPlaces, BareNamesGoBesideTheFileAndCaseFindsTheStoredName) {
     EXPECT_TRUE(row_has(several.screen, 20, "SEVERAL FILES DIFFER IN CASE, PRESS A KEY"));
     EXPECT_EQ(dir.read("sub/OTHER.XJB"), "B\r\n");
     EXPECT_EQ(dir.read("sub/Other.xjb"), "MORE\r\n");
+    // The exact name wins over the others.
+    EXPECT_TRUE(row_has(run_on(to_name + "Other.xjb\r").screen, 20,
+                        " 'sub/Other.xjb' EXISTS: Y OVERWRITES IT"));
 }
 
 TEST_F(SavePrompt, SaysWhatASaveLeavesOutOfTheFileAsRead) {
