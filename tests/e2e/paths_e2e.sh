@@ -97,6 +97,18 @@ for E2E_SIZE in 80x24 80x25; do
     file_is "long path ($E2E_SIZE): written there" "other/$deep/LONG.XJB" 'C:\\X\r\n'
     rm -rf "$E2E_WORK/sets/dddd"*
 
+    # A defaults file of four settings, saved: its fifth line is the editor's blank, which the
+    # check notes and passes.
+    printf 'C:\\\r\nA:\\\r\nWORK\r\nXJB\r\n' >"$E2E_WORK/sets/FOUR.DFT"
+    e2e_run "$ZIB" ../sets/FOUR.DFT && edit_line 3 HOME && e2e_keys Enter &&
+        e2e_wait_for 'Y)es A)bort C)hange Name:' && e2e_keys y
+    e2e_expect "four settings ($E2E_SIZE): saved" "exit=0 modes=same" "$(exit_line)"
+    file_is "four settings ($E2E_SIZE): the fifth line a space" sets/FOUR.DFT \
+        'C:\\\r\nA:\\\r\nHOME\r\nXJB\r\n \r\n'
+    e2e_type "clear; $ZIB --check ../sets/FOUR.DFT >/dev/null; echo check=\$?"
+    e2e_check "four settings ($E2E_SIZE): the check passes it" e2e_wait_for 'check=0'
+    rm "$E2E_WORK/sets/FOUR.DFT"
+
     # The chooser in another directory says which.
     e2e_run "$ZIB" ../sets && e2e_wait_for 'Return to ZIB' && e2e_keys 1
     e2e_check "directory ($E2E_SIZE): the listing" e2e_wait_for 'Please Choose One:'
