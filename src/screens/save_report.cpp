@@ -24,8 +24,11 @@ constexpr const char* CHANGED_TEXT = " '%s' CHANGED ON DISK: Y OVERWRITES IT, OT
 constexpr const char* LINK_TARGET_TEXT = " THE LINK LEADS TO '%s' ";
 // Asked in the shape of the question above, before C writes over another file.
 constexpr const char* EXISTS_TEXT = " '%s' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
-// Short enough that the message with a typed name of 12 characters still ends by column 80.
+// Reasons for refusing a typed name, each short enough that the message with 12 characters of
+// the name still ends by column 80.
 constexpr const char* UNHELD_CHARACTER_TEXT = "THE LOCALE LACKS A CHARACTER";
+constexpr const char* NAME_TOO_LONG_TEXT = "THE NAME IS TOO LONG";
+constexpr const char* CASES_TEXT = "SEVERAL FILES DIFFER IN CASE";
 constexpr int MESSAGE_COLUMN = 10;
 constexpr int MESSAGE_ROW = 20;
 // An 8.3 name is never cut in a message; a longer one makes room for the rest of it.
@@ -114,6 +117,18 @@ bool overwrite_confirmed(Console& con, const char* name, const char* through_lin
     return asked_yes(con, EXISTS_TEXT, name, through_link);
 }
 
-void report_unheld_character(Console& con, Glyphs typed) {
-    tell(con, SAVE_ERROR_TEXT, typed, UNHELD_CHARACTER_TEXT);
+void report_typed_name(Console& con, Glyphs typed, TypedNameFault fault) {
+    const char* reason = fault == TypedNameFault::UnheldCharacter ? UNHELD_CHARACTER_TEXT
+                         : fault == TypedNameFault::TooLong       ? NAME_TOO_LONG_TEXT
+                                                                  : CASES_TEXT;
+    // The typed name is CP437 already: its start is shown as typed, cut to the room left.
+    const std::size_t width = name_width(SAVE_ERROR_TEXT, reason);
+    std::array<std::uint8_t, NAME_ENTRY_SIZE> cells{};
+    std::size_t count = typed.count < cells.size() ? typed.count : cells.size();
+    std::memcpy(cells.data(), typed.bytes, count);
+    if (count > width) {
+        count = width;
+        cells[width - 1] = NAME_CUT_MARK;
+    }
+    tell(con, SAVE_ERROR_TEXT, Glyphs{cells.data(), count}, reason);
 }

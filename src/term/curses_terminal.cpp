@@ -114,6 +114,11 @@ struct CursesTerminal::Session {
     // Whether to ask for, and whether it was asked for, Alt as Escape and the key.
     bool meta_wanted = false;
     bool meta_sent = false;
+    // A terminal without an alternate screen (linux, vt100, vt220) would give the shell the last
+    // screen drawn, under its prompt: it is cleared on the way out, in the terminal's own
+    // colours, as the PC cleared its screen at the end. nullptr where leaving the alternate
+    // screen gives the shell's screen back.
+    const char* clear_at_end = nullptr;
 
     void ready_keys();
     void learn_keys();
@@ -265,6 +270,7 @@ void CursesTerminal::Session::restore() {
     }
     curs_set(1);
     endwin();
+    send_capability(clear_at_end);
     fault_restore_end();
 }
 
@@ -339,7 +345,9 @@ bool CursesTerminal::start() {
     s.meta_wanted = meta_mode != nullptr && std::strcmp(meta_mode, XTERM_META_MODE) == 0;
     fault_restore_set(RestorePart::MetaKey, META_SENDS_ESCAPE_BACK, false);
     set_restore_part(RestorePart::Cursor, {"cnorm"}, true);
-    set_restore_part(RestorePart::Screen, {"rmcup"}, true);
+    const bool alternate_screen = terminal_string("rmcup") != nullptr;
+    set_restore_part(RestorePart::Screen, {alternate_screen ? "rmcup" : "clear"}, true);
+    s.clear_at_end = alternate_screen ? nullptr : terminal_string("clear");
     if (std::getenv("ESCDELAY") == nullptr) {
         set_escdelay(ESCAPE_DELAY_MS);
     }

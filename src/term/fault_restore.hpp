@@ -12,7 +12,7 @@ enum class RestorePart {
     Keypad,      // rmkx, armed once smkx was sent
     MetaKey,     // xterm's meta key mode restored, armed once it was set (with the keypad's)
     Cursor,      // cnorm: the cursor shown
-    Screen,      // rmcup: the alternate screen left
+    Screen,      // rmcup: the alternate screen left; clear where the terminal has none
 };
 
 // From now on a restore puts back the modes the terminal on fd has at this moment; no bytes yet.
