@@ -566,8 +566,8 @@ TEST_F(InPlace, UnderAFileSizeLimitATextPastItIsRefusedBeforeAByteChanges) {
     }
     close(screen_rows[0]);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ(rows, pad(10) +
-                        " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|");
+    EXPECT_EQ(rows,
+              pad(10) + " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|");
     EXPECT_EQ(dir.read("twin.xjb"), old);
 }
 
