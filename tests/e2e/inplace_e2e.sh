@@ -93,15 +93,23 @@ if [ -z "$why_not" ]; then
     trap 'e2e_tmux kill-server 2>/dev/null; umount "$BTRFS" 2>/dev/null; e2e_cleanup' EXIT
     printf "$OLD" >"$BTRFS/LIST.XJB"
     ln "$BTRFS/LIST.XJB" "$BTRFS/TWIN"
+    dd if=/dev/urandom of="$BTRFS/spare" bs=64k count=4 status=none
     sync
     dd if=/dev/zero of="$BTRFS/filler" bs=1M status=none 2>/dev/null
     sync
     dd if=/dev/zero of="$BTRFS/filler2" bs=4k status=none 2>/dev/null
     sync
     LONG=NEW.LINE.THAT.IS.LONGER.THAN.ALL.THE.OLD.TEXT
-    for c in "shorter|NEW.LINE" "longer|$LONG"; do
-        what="full btrfs, a ${c%%|*} text"
-        ZIB_ENV="env -C $BTRFS" to_save_prompt 2 0 "${c#*|}"
+    # Full, and then nearly: 256 KiB free, room for the blocks but not for the file system's own
+    # records of them that the save counts on besides.
+    for c in "full|shorter|NEW.LINE" "full|longer|$LONG" "nearly full|shorter|NEW.LINE"; do
+        IFS='|' read -r state length text <<<"$c"
+        what="$state btrfs, a $length text"
+        if [ "$state" = "nearly full" ]; then
+            rm "$BTRFS/spare"
+            sync
+        fi
+        ZIB_ENV="env -C $BTRFS" to_save_prompt 2 0 "$text"
         e2e_keys y
         e2e_check "$what: the error shows" \
             e2e_wait_for "CANNOT SAVE 'LIST.XJB': THE DISK IS FULL, PRESS A KEY"
