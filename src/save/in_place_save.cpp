@@ -208,6 +208,7 @@ SaveResult save_in_place(SavePlan& plan, const char* text, std::size_t size, Sav
     std::size_t done = 0;
     std::size_t head_size = size;
     const char* head = text;
+    // The mark only where the file-size limit leaves room for it: the cut needs none.
     if (size < old_size && size < marked_text.size() && size < limit) {
         std::memcpy(marked_text.data(), text, size);
         marked_text[size] = END_MARK;
@@ -221,7 +222,8 @@ SaveResult save_in_place(SavePlan& plan, const char* text, std::size_t size, Sav
         head_size = old_size;
     }
     if (!result.error) {
-        // One write: a text of one page goes in whole or not at all, whatever stops the program.
+        // One write (after the new end, where that went first): the kernel makes a write within
+        // one page whole before a kill stops the program, and a list is shorter than a page.
         result.error = write_at(calls, fd, 0, head, head_size, &done);
         changed.head = done;
         changed.grown = changed.grown || done > old_size;
