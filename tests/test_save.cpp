@@ -692,9 +692,9 @@ TEST_F(InPlace, WithoutAReservationALongerTextHasItsNewEndWrittenFirst) {
     EXPECT_EQ(dir.read("twin.xjb"), text);
 }
 
-// Under a file-size limit the write stops at the limit, and the put-back writes only what the
-// write changed, all of it below the limit: the old text is back and the screen says so.
-TEST_F(InPlace, UnderAFileSizeLimitOnlyWhatTheWriteChangedIsPutBack) {
+// Under a file-size limit a write would stop at the limit: a new text that ends past it is
+// refused before a byte of the file changes, so there is nothing to put back.
+TEST_F(InPlace, UnderAFileSizeLimitATextPastItIsRefusedBeforeAByteChanges) {
     std::string old;
     for (int i = 0; i < 20; ++i) {
         old += std::string(59, 'x') + "\r\n"; // 1,220 bytes, past the limit already
@@ -722,9 +722,8 @@ TEST_F(InPlace, UnderAFileSizeLimitOnlyWhatTheWriteChangedIsPutBack) {
     }
     close(screen_rows[0]);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ(rows, pad(10) +
-                        " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|" +
-                        pad(10) + " THE OLD TEXT WAS PUT BACK");
+    EXPECT_EQ(rows,
+              pad(10) + " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|");
     EXPECT_EQ(dir.read("twin.xjb"), old);
 }
 

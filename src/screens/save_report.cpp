@@ -19,6 +19,9 @@ constexpr const char* SAVE_ERROR_TEXT = " CANNOT SAVE '%s': %s, PRESS A KEY ";
 // Below it, after a save in place that failed once it had begun to write into the file.
 constexpr const char* PUT_BACK_TEXT = " THE OLD TEXT WAS PUT BACK ";
 constexpr const char* NOT_PUT_BACK_TEXT = " THE OLD TEXT COULD NOT BE PUT BACK ";
+// Instead, when the file holds the whole new text, though the step that failed (a flush, say)
+// leaves it unsure that the disk has it.
+constexpr const char* NEW_TEXT_HELD_TEXT = " THE FILE HOLDS THE NEW TEXT ";
 constexpr const char* CHANGED_TEXT = " '%s' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
 // Below it, when the name is a symbolic link: the file that Y writes.
 constexpr const char* LINK_TARGET_TEXT = " THE LINK LEADS TO '%s' ";
@@ -104,9 +107,10 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
     if (result.ok()) {
         return true;
     }
-    const char* note = !result.written   ? nullptr
-                       : result.restored ? PUT_BACK_TEXT
-                                         : NOT_PUT_BACK_TEXT;
+    const char* note = !result.written    ? nullptr
+                       : result.restored  ? PUT_BACK_TEXT
+                       : result.holds_new ? NEW_TEXT_HELD_TEXT
+                                          : NOT_PUT_BACK_TEXT;
     const char* reason = screen_reason(result.error);
     tell(con, SAVE_ERROR_TEXT, name_cells(name, name_width(SAVE_ERROR_TEXT, reason)).glyphs(),
          reason, note);

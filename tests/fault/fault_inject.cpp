@@ -4,7 +4,8 @@
 // touched; the terminal's writes and everything else pass straight through.
 //
 // ZIB_FAULT=CALL[@N]:WHAT, CALL one of write, fsync, rename (renameat, renameat2 too), fallocate,
-// ftruncate, striking at its Nth call on those files (the first without @N); WHAT one of
+// ftruncate, pread (a save in place reads the old text with it, just before its last look),
+// striking at its Nth call on those files (the first without @N); WHAT one of
 //   an errno name (ENOSPC, EIO, EACCES, EROFS, EDQUOT, EOPNOTSUPP): the call fails so. A write
 //   first takes
 //     half of what it is given, so the failure comes part way through the file;
@@ -35,7 +36,7 @@ namespace {
 
 constexpr std::string_view TEMP_PREFIX = ".zibedit-";
 
-enum class Call { None, Write, Fsync, Rename, Fallocate, Ftruncate, Tputs, Tiparm, Open };
+enum class Call { None, Write, Fsync, Rename, Fallocate, Ftruncate, Tputs, Tiparm, Open, Pread };
 enum class Action { Fail, Pause, PauseAfter, Segv, PauseAround };
 
 struct Fault {
@@ -87,6 +88,7 @@ Fault& fault() {
                       : call == "tputs"     ? Call::Tputs
                       : call == "tiparm"    ? Call::Tiparm
                       : call == "open"      ? Call::Open
+                      : call == "pread"     ? Call::Pread
                                             : Call::None;
         if (what == "SEGV") {
             parsed.action = Action::Segv;
@@ -274,6 +276,33 @@ extern "C" int ftruncate(int fd, off_t length) {
     return fd_call(
         Call::Ftruncate, [](int f, int, off_t size, off_t) { return next(f, size); }, fd, length, 0,
         0);
+}
+
+// A read at an offset: fails, or stops before it reads (so that what it reads is what the file
+// holds once the test has changed it).
+template <typename F> ssize_t pread_call(F next, int fd, void* data, std::size_t size, off_t at) {
+    Fault& f = fault();
+    if (!strikes(Call::Pread, f.call == Call::Pread && is_temp_fd(fd))) {
+        return next(fd, data, size, at);
+    }
+    f.struck = true;
+    if (f.action != Action::Fail) {
+        stop_until_signalled();
+        return next(fd, data, size, at);
+    }
+    mark();
+    errno = f.error;
+    return -1;
+}
+
+extern "C" ssize_t pread(int fd, void* data, std::size_t size, off_t at) {
+    static const auto next = real<ssize_t (*)(int, void*, std::size_t, off_t)>("pread");
+    return pread_call(next, fd, data, size, at);
+}
+
+extern "C" ssize_t pread64(int fd, void* data, std::size_t size, off_t at) {
+    static const auto next = real<ssize_t (*)(int, void*, std::size_t, off_t)>("pread64");
+    return pread_call(next, fd, data, size, at);
 }
 
 namespace {
