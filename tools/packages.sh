@@ -97,6 +97,11 @@ zib_install() {
             return 1
         fi
     fi
+    # sudo asks for the password once, here; a refusal stops before apt-get runs.
+    if [ ${#sudo[@]} -gt 0 ] && ! sudo -v; then
+        echo "sudo refused: nothing installed. Install $missing, then run this again." >&2
+        return 1
+    fi
     # A source that cannot be reached fails the update but may leave the install possible: the
     # install's own status is the one that counts.
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q ||

@@ -54,7 +54,7 @@ stand_in "$scratch/sudo" <<'END'
 #!/bin/bash
 echo "$*" >>@NOTES@/sudo
 [ "$FAKE_SUDO" = refuse ] && { echo "sudo: 3 incorrect password attempts" >&2; exit 1; }
-exec "$@"
+[ "$1" = -v ] || exec "$@"
 END
 stand_in "$bin/cmake" <<'END'
 #!/bin/bash
@@ -179,18 +179,17 @@ e2e_check "root-declines: says what to run" said root-declines \
 
 fresh apt-get sudo
 FAKE_SUDO=refuse ask sudo-refuses nobody ""
-e2e_expect "sudo-refuses: Enter is yes, and sudo is asked to update" \
-    "env DEBIAN_FRONTEND=noninteractive apt-get update -q" "$(note sudo | cut -d';' -f1)"
+e2e_expect "sudo-refuses: Enter is yes; sudo, refusing, is asked once" "-v" "$(note sudo)"
 e2e_expect "sudo-refuses: status 1, nothing installed, nothing built" "1::" \
     "$(asked_status sudo-refuses):$(note apt):$(note cmake)"
-e2e_check "sudo-refuses: says so" said sudo-refuses "Installing failed (see above)"
+e2e_check "sudo-refuses: says so" said sudo-refuses "sudo refused: nothing installed. Install zib-program-pkg"
 
 fresh apt-get sudo
 ask user-agrees nobody y
 e2e_check "user-agrees: the question names sudo" said user-agrees \
     "Install them now with sudo apt-get? [Y/n]"
 e2e_expect "user-agrees: apt-get runs through sudo" \
-    "env DEBIAN_FRONTEND=noninteractive apt-get update -q;env DEBIAN_FRONTEND=noninteractive apt-get install -y -q zib-program-pkg" \
+    "-v;env DEBIAN_FRONTEND=noninteractive apt-get update -q;env DEBIAN_FRONTEND=noninteractive apt-get install -y -q zib-program-pkg" \
     "$(note sudo)"
 e2e_expect "user-agrees: then the program starts" 0 "$(asked_status user-agrees)"
 e2e_check "user-agrees: in the copy of the examples" said user-agrees "zibedit started in try"
