@@ -2,18 +2,17 @@
 # tools/try and tools/test on a machine that lacks a package: each installs what is missing and
 # only that (apt-get, through sudo where not root, asking first on a terminal), or names it and
 # stops before any build. They run as copies in a scratch folder whose lists hold entries of
-# its own, on a PATH of the few commands they use beside stand-ins for apt-get, sudo, cmake and
-# ctest that note each call; the stand-in apt-get makes what a package provides.
+# its own, on a PATH of the few commands they use beside stand-ins for id, apt-get, sudo, cmake
+# and ctest that note each call; the stand-in apt-get makes what a package provides, and id
+# tells the user the case needs (root, or another), so any user may run the test.
 # Usage: bash install_needs.sh SOURCE_DIR
 set -u
 source "$(dirname "$0")/../e2e/lib.sh"
 source_dir=$1
 scratch=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$scratch"' EXIT
-chmod 755 "$scratch"
 repo=$scratch/repo bin=$scratch/bin notes=$scratch/notes data=$scratch/data
 mkdir -p "$repo/tools" "$repo/examples" "$bin" "$notes" "$data"
-chmod 777 "$repo" "$bin" "$notes" "$data"
 cp "$source_dir/tools/try" "$source_dir/tools/test" "$source_dir/tools/packages.sh" "$repo/tools/"
 echo "A" >"$repo/examples/A.XJB"
 cat >>"$repo/tools/packages.sh" <<EOF
@@ -27,16 +26,20 @@ command  zib-program-tool  zib-program-pkg
 '
 EOF
 
-for tool in bash env id dirname nproc rm cp mkdir chmod; do
+for tool in bash env dirname nproc rm cp mkdir chmod; do
     ln -s "$(command -v "$tool")" "$bin/$tool"
 done
-# The stand-ins. apt-get's FAKE_APT: ok makes what each package provides, none makes nothing,
+# The stand-ins. id -u says FAKE_UID, which sudo makes 0. apt-get's FAKE_APT: ok makes what each package provides, none makes nothing,
 # fail fails the install. sudo's FAKE_SUDO: refuse fails as a wrong password does. cmake makes a
 # build/zibedit that says where it started and with what.
 stand_in() {
     sed -e "s|@NOTES@|$notes|g" -e "s|@BIN@|$bin|g" -e "s|@DATA@|$data|g" >"$1"
     chmod 755 "$1"
 }
+stand_in "$bin/id" <<'END'
+#!/bin/bash
+echo "$FAKE_UID"
+END
 stand_in "$scratch/apt-get" <<'END'
 #!/bin/bash
 echo "$(id -u) $*" >>@NOTES@/apt
@@ -54,7 +57,7 @@ stand_in "$scratch/sudo" <<'END'
 #!/bin/bash
 echo "$*" >>@NOTES@/sudo
 [ "$FAKE_SUDO" = refuse ] && { echo "sudo: 3 incorrect password attempts" >&2; exit 1; }
-[ "$1" = -v ] || exec "$@"
+[ "$1" = -v ] || FAKE_UID=0 exec "$@"
 END
 stand_in "$bin/cmake" <<'END'
 #!/bin/bash
@@ -79,11 +82,13 @@ fresh() {
 # note WHO: the calls a stand-in noted, joined by ';'.
 note() { paste -sd';' "$notes/$1" 2>/dev/null; }
 
-# command_as USER: the words that start the copy's scripts as root or as nobody, with the
+# command_as USER: the words that start the copy's scripts as root or as another user, with the
 # stand-ins' PATH alone.
 command_as() {
-    [ "$1" = nobody ] && printf '%s ' setpriv --reuid=65534 --regid=65534 --clear-groups
-    printf '%s ' env -i "PATH=$bin" "FAKE_APT=${FAKE_APT:-ok}" "FAKE_SUDO=${FAKE_SUDO:-}"
+    local uid=0
+    [ "$1" = root ] || uid=1000
+    printf '%s ' env -i "PATH=$bin" "FAKE_UID=$uid" "FAKE_APT=${FAKE_APT:-ok}" \
+        "FAKE_SUDO=${FAKE_SUDO:-}"
 }
 
 # run NAME USER SCRIPT ARG...: the copy's SCRIPT without a terminal (input from /dev/null, in a
@@ -146,8 +151,8 @@ done <<'EOF'
 no-apt|root|sudo|ok|apt-get is not here: install them|
 install-fails|root|apt-get|fail|Installing failed (see above): nothing was built.|0 update -q;0 install -y -q zib-program-pkg
 not-provided|root|apt-get|none|Still missing after the install: zib-program-pkg.|0 update -q;0 install -y -q zib-program-pkg
-user-without-sudo|nobody|apt-get|ok|Not root, and sudo is not here: as root, run 'apt-get install zib-program-pkg'|
-user-without-terminal|nobody|apt-get sudo|ok|Not root, and no terminal to ask on: run 'sudo apt-get install zib-program-pkg'|
+user-without-sudo|user|apt-get|ok|Not root, and sudo is not here: as root, run 'apt-get install zib-program-pkg'|
+user-without-terminal|user|apt-get sudo|ok|Not root, and no terminal to ask on: run 'sudo apt-get install zib-program-pkg'|
 EOF
 e2e_check "user-without-terminal: sudo not tried" test ! -e "$notes/sudo"
 
@@ -178,19 +183,20 @@ e2e_check "root-declines: says what to run" said root-declines \
     "Nothing installed: run 'apt-get install zib-program-pkg'"
 
 fresh apt-get sudo
-FAKE_SUDO=refuse ask sudo-refuses nobody ""
+FAKE_SUDO=refuse ask sudo-refuses user ""
 e2e_expect "sudo-refuses: Enter is yes; sudo, refusing, is asked once" "-v" "$(note sudo)"
 e2e_expect "sudo-refuses: status 1, nothing installed, nothing built" "1::" \
     "$(asked_status sudo-refuses):$(note apt):$(note cmake)"
 e2e_check "sudo-refuses: says so" said sudo-refuses "sudo refused: nothing installed. Install zib-program-pkg"
 
 fresh apt-get sudo
-ask user-agrees nobody y
+ask user-agrees user y
 e2e_check "user-agrees: the question names sudo" said user-agrees \
     "Install them now with sudo apt-get? [Y/n]"
 e2e_expect "user-agrees: apt-get runs through sudo" \
     "-v;env DEBIAN_FRONTEND=noninteractive apt-get update -q;env DEBIAN_FRONTEND=noninteractive apt-get install -y -q zib-program-pkg" \
     "$(note sudo)"
+e2e_expect "user-agrees: and so as root" "0 update -q;0 install -y -q zib-program-pkg" "$(note apt)"
 e2e_expect "user-agrees: then the program starts" 0 "$(asked_status user-agrees)"
 e2e_check "user-agrees: in the copy of the examples" said user-agrees "zibedit started in try"
 
