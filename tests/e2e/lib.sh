@@ -28,13 +28,17 @@ trap e2e_cleanup EXIT
 # notes its pid in zib.pid and the signals it starts with ignored and blocked in zib.signals (as
 # a shell starts a program, every one at its default: see e2e_signals_default), and then prints
 # its exit status and whether the terminal's modes came back as they were, as
-# "exit=N modes=same|changed".
+# "exit=N modes=same|changed". The shell reads its own status with builtins: a command it forked
+# would see the mask the shell holds while it waits for that command (every signal blocked).
 cat >"$E2E_TOOLS/run" <<'EOF'
 #!/bin/sh
 ulimit -c 0
 before=$(stty -g)
-sh -c 'echo $$ >"$0"; grep -E "^Sig(Ign|Blk):" /proc/$$/status >"$0.signals"; exec "$@"' \
-    "$E2E_TOOLS/zib.pid" "$@"
+sh -c 'echo $$ >"$0"
+    while read -r key value; do
+        case $key in SigBlk: | SigIgn:) printf "%s\t%s\n" "$key" "$value" ;; esac
+    done </proc/$$/status >"$0.signals"
+    exec "$@"' "$E2E_TOOLS/zib.pid" "$@"
 status=$?
 if [ "$(stty -g)" = "$before" ]; then modes=same; else modes=changed; fi
 echo "exit=$status modes=$modes"
