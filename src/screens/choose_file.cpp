@@ -45,25 +45,41 @@ constexpr int CHOICE_ROW = 23;
 // A long name ends at the row's end rather than wrapping onto the hint below.
 constexpr std::size_t CHOICE_NAME_WIDTH = name_room(CHOICE_COLUMN, CHOICE_TEXT);
 
-// As strncpy would leave it, every byte after the name zero, but without writing the whole entry
-// each time: the bytes past the longer of the old name and the new one are zero already.
+// The name and its terminator; what an earlier, longer name left past them stays, unread.
 void copy_name(NameEntry& entry, const char* name) {
-    const std::size_t old_length = strnlen(entry.data(), entry.size() - 1);
     const std::size_t length = strnlen(name, entry.size() - 1);
     std::memcpy(entry.data(), name, length);
-    std::memset(entry.data() + length, 0, std::max(old_length, length) - length + 1);
+    entry[length] = '\0';
 }
 
 bool entry_before(const NameEntry& a, const NameEntry& b) {
     return name_before(a.data(), b.data());
 }
 
+// Puts moving in the place of the max-heap's top, whose name sorts after it, and sinks it to
+// where it belongs: one pass down, where std::pop_heap and std::push_heap make two.
+template <typename Item, std::size_t N, typename Before>
+void replace_top(std::array<Item, N>& heap, const Item& moving, Before before) {
+    std::size_t hole = 0;
+    for (std::size_t child = 1; child < N; child = 2 * hole + 1) {
+        // Added rather than branched on: which child is the larger is a coin toss.
+        child += static_cast<std::size_t>(child + 1 < N && before(heap[child], heap[child + 1]));
+        if (!before(moving, heap[child])) {
+            break;
+        }
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    heap[hole] = moving;
+}
+
 // The first sixty matches in name order, however many there are and in whatever order the
-// directory gives them. The kept names' indices form a max-heap in name order, so the name that
-// sorts last is at its top: once the table is full, a match that sorts before it takes its entry,
-// at a cost of a few comparisons rather than a scan of all sixty, and those mostly of the names'
-// order keys. A directory that lists its names in descending order (tmpfs lists the newest
-// first) then costs about what any other order does.
+// directory gives them. The kept names form a max-heap in name order, each by its order key
+// (files/name_order.hpp) and its entry, so the name that sorts last is at the top: once the
+// table is full, a match that sorts before it takes its entry and sinks to its place, at the
+// cost of a few comparisons, mostly of keys, rather than a scan of all sixty. A directory that
+// lists its names in descending order (tmpfs lists the newest first) then costs about what any
+// other order does.
 void search_directory(EditState& state) {
     struct Kept {
         std::uint64_t key; // name_order_key of the entry's name
@@ -88,10 +104,8 @@ void search_directory(EditState& state) {
         const Kept last = heap.front();
         if (key < last.key ||
             (key == last.key && name_before(name, state.name_table[last.entry].data()))) {
-            std::pop_heap(heap.begin(), heap.end(), sorts_before);
             copy_name(state.name_table[last.entry], name);
-            heap.back() = {key, last.entry};
-            std::push_heap(heap.begin(), heap.end(), sorts_before);
+            replace_top(heap, {key, last.entry}, sorts_before);
         }
     }
     std::sort(state.name_table.begin(), state.name_table.begin() + state.names_found, entry_before);
