@@ -12,6 +12,7 @@
 #include <cctype>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +29,8 @@ struct CheckRun {
 // output goes to files whose names no settings kind matches.
 CheckRun run_check(const TempDir& dir, const std::vector<std::string>& args,
                    bool as_nobody = false) {
-    std::vector<std::string> words = {ZIB_EDITOR_PATH, "--check"};
+    // Bounded, so that a check that waits on a file fails the test rather than hanging it.
+    std::vector<std::string> words = {"/usr/bin/timeout", "60", ZIB_EDITOR_PATH, "--check"};
     if (as_nobody) {
         words.insert(words.begin(),
                      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
@@ -558,6 +560,37 @@ TEST(CheckCommand, NamesAFileItMayNotRead) {
     const CheckRun run = run_check(dir, {"LOCKED.XJB"}, geteuid() == 0);
     EXPECT_EQ(run.err, "zibedit: LOCKED.XJB: Permission denied\n");
     EXPECT_EQ(run.status, 2);
+}
+
+// Nothing the check is given makes it wait: a FIFO, named or through a link, and a link to a
+// file of the kernel's that calls itself regular but whose reading waits for the kernel's next
+// message (/proc/kmsg, where this user may open it). Each is no regular file, and the run ends.
+TEST(CheckCommand, NeverWaitsOnAFile) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo("PIPE.XJB", 0644), 0);
+    ASSERT_EQ(symlink("PIPE.XJB", "LINK.XJB"), 0);
+    std::vector<std::string> names = {"PIPE.XJB", "LINK.XJB"};
+    std::string err =
+        "zibedit: PIPE.XJB: not a regular file\nzibedit: LINK.XJB: not a regular file\n";
+    const int kmsg = open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (kmsg >= 0) {
+        close(kmsg);
+        ASSERT_EQ(symlink("/proc/kmsg", "KMSG.XJB"), 0);
+        names.emplace_back("KMSG.XJB");
+        err += "zibedit: KMSG.XJB: not a regular file\n";
+    } else {
+        std::cout << "skipped a link to /proc/kmsg: this user may not open it\n";
+    }
+    const CheckRun run = run_check(dir, names);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.status, 2);
+    if (kmsg >= 0) {
+        // Without names the check takes the directory's settings files: the link is among them.
+        const CheckRun all = run_check(dir, {});
+        EXPECT_EQ(all.err, "zibedit: KMSG.XJB: not a regular file\n");
+        EXPECT_EQ(all.status, 2);
+    }
 }
 
 } // namespace

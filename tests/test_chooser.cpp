@@ -1,11 +1,18 @@
+#include "files/name_order.hpp"
 #include "screens/choose_file.hpp"
 #include "screens/main_menu.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,6 +171,61 @@ TEST(ChooserMany, SixtyOneFilesListTheFirstSixtyInFourColumnsOfFifteen) {
     const ProgramRun last = run_program("159\r");
     EXPECT_TRUE(row_has(last.screen, 23,
                         std::string("Your Choice was: ") + name_at_index(*last.state, 59)));
+}
+
+// The first sixty in name order whatever order the directory lists its names in: made first to
+// last, last to first and shuffled, in a tmpfs directory where there is one (/dev/shm, which
+// lists the newest first), so that one of them comes in descending name order. Long names that
+// share their first bytes, and names that differ only in case, are among them.
+TEST(ChooserMany, TheFirstSixtyInNameOrderWhateverOrderTheDirectoryGives) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 50; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "server-nightly-%02d.xjb", 49 - i);
+        names.emplace_back(name);
+        std::snprintf(name, sizeof name, i % 2 == 0 ? "J%d.XJB" : "j%d.xjb", i);
+        names.emplace_back(name);
+    }
+    for (const char* name : {"a.XJB", "A.xjb", "_.xjb", "AB.C.XJB", "AB.XJB", "noext.XJB.xjb"}) {
+        names.emplace_back(name);
+    }
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return name_before(a.c_str(), b.c_str());
+    });
+    expected.resize(NAME_TABLE_SIZE);
+
+    const char* parent = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
+    TempDir home;
+    for (const char* order : {"ascending", "descending", "shuffled"}) {
+        SCOPED_TRACE(order);
+        std::vector<std::string> made = names;
+        std::sort(made.begin(), made.end(), [](const std::string& a, const std::string& b) {
+            return name_before(a.c_str(), b.c_str());
+        });
+        if (order[0] == 'd') {
+            std::reverse(made.begin(), made.end());
+        } else if (order[0] == 's') {
+            std::mt19937 shuffle(22);
+            std::shuffle(made.begin(), made.end(), shuffle);
+        }
+        std::string directory =
+            (parent != nullptr ? std::string(parent) : home.path().string()) + "/zibtest-XXXXXX";
+        ASSERT_NE(mkdtemp(directory.data()), nullptr);
+        for (const std::string& name : made) {
+            std::ofstream(directory + "/" + name) << "x\r\n";
+        }
+        ASSERT_EQ(chdir(directory.c_str()), 0);
+        const ProgramRun run = run_program("2");
+        ASSERT_EQ(chdir(home.path().c_str()), 0);
+        std::filesystem::remove_all(directory);
+        ASSERT_EQ(run.state->names_found, 60);
+        std::vector<std::string> listed;
+        for (int i = 0; i < 60; ++i) {
+            listed.push_back(name_at_index(*run.state, i));
+        }
+        EXPECT_EQ(listed, expected);
+    }
 }
 
 TEST(ChooserLongNames, KeepTheirStartAndEndAroundAMarkAndOpenWhole) {

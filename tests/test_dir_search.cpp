@@ -81,7 +81,12 @@ TEST(NameOrder, ByTheNameBeforeItsExtensionThenTheExtensionCaseIgnored) {
         SCOPED_TRACE(std::string(c.first) + " before " + c.second);
         EXPECT_TRUE(name_before(c.first, c.second));
         EXPECT_FALSE(name_before(c.second, c.first));
+        // The order keys never say otherwise; they may leave it open.
+        EXPECT_LE(name_order_key(c.first), name_order_key(c.second));
     }
+    EXPECT_LT(name_order_key("J09.XJB"), name_order_key("J10.XJB"));
+    EXPECT_LT(name_order_key("AB.XJB"), name_order_key("AB.C.XJB"));
+    EXPECT_EQ(name_order_key("SERVER-NIGHTLY-A.XJB"), name_order_key("server-nightly-b.xjb"));
     EXPECT_FALSE(name_before("SAME.XJB", "SAME.XJB"));
 }
 

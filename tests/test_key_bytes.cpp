@@ -111,4 +111,36 @@ TEST(KeyDecoderBytes, TheLocalesOwnCharacterSet) {
     EXPECT_EQ(decode_bytes(ByteCharset::Locale, "CAF\xC3\x89\xC9\\\r"), pc("CAF\x90\\\r"));
 }
 
+// A set whose characters take up to four bytes, the second and fourth of them may be ASCII
+// digits: a broken character costs only its own bytes, and the byte that broke it is read
+// afresh, whether it is a character, the start of another or of a key's sequence.
+TEST(KeyDecoderBytes, ABrokenCharacterOfALongerSetCostsOnlyItself) {
+    std::string reason;
+    const std::string gb18030 = gb18030_locale(reason);
+    if (gb18030.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const ScopedLocale locale(gb18030.c_str());
+    ASSERT_TRUE(locale.ok());
+    const struct {
+        const char* what;
+        std::string_view sent;
+        Bytes pc;
+    } cases[] = {
+        {"a character of four bytes", "CAF\x81\x30\x87\x37\\\r", pc("CAF\x90\\\r")},
+        {"two of four bytes, then a character", "\x81\x30#ABC\r", pc("#ABC\r")},
+        {"three of four bytes, then a character", "\x81\x30\x81#A", pc("#A")},
+        {"one of two bytes, then a character", "\x81#A", pc("#A")},
+        {"a character CP437 lacks, then a character",
+         "\x81\x30\x81\x30"
+         "A",
+         pc("A")},
+        {"two of four bytes, then a key's sequence", "\x81\x30\x1b[A", {0, 0x48}},
+        {"two of four bytes, cut short by the quiet", "a\x81\x30", pc("a")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_bytes(ByteCharset::Locale, c.sent), c.pc) << c.what;
+    }
+}
+
 } // namespace

@@ -263,6 +263,15 @@ TEST(ReadListFile, SaysWhyAFileCannotBeRead) {
         EXPECT_EQ(read_list_file(table, c.name), c.error) << c.name;
         EXPECT_EQ(std::string(table[0].data()), !c.error ? "A\n" : "") << c.name;
     }
+    // A file of the kernel's calls itself regular, but reading one may wait for ever
+    // (/proc/kmsg) or change the system: it is none here. /proc/version reads at once, so a fault
+    // shows as a list loaded rather than as a hang.
+    if (access("/proc/version", R_OK) == 0) {
+        ASSERT_EQ(symlink("/proc/version", "kernel.xjb"), 0);
+        LineTable table{};
+        EXPECT_EQ(read_list_file(table, "kernel.xjb"), FileError::NotRegular);
+        EXPECT_EQ(std::string(table[0].data()), "");
+    }
 }
 
 } // namespace

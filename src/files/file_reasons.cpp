@@ -3,6 +3,7 @@
 #include "files/file_error.hpp"
 #include "files/read_bound.hpp"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,9 @@ constexpr Reason REASONS[] = {
     {true, static_cast<int>(FileError::Changed), "IT CHANGED ON DISK", "it changed on disk"},
     {true, static_cast<int>(FileError::NoList), "NO LIST IN ITS FIRST 64 KIB",
      "no list: its text runs on past the 64 KiB a load reads"},
+    {false, EIO, "THE DISK REPORTED AN ERROR", nullptr},
+    // A lease another program holds on the file (opened without waiting for it to let go).
+    {false, EAGAIN, "THE FILE IS IN USE", "the file is in use by another program"},
     {false, ENOSPC, "THE DISK IS FULL", nullptr},
     {false, EDQUOT, "THE DISK IS FULL", nullptr},
     // Past the file-size limit (ulimit -f), or a quota that counts it so.
@@ -42,7 +46,33 @@ constexpr Reason REASONS[] = {
     {false, EOPNOTSUPP, "THE DISK CANNOT RESERVE ROOM", nullptr},
 };
 
-constexpr const char* SCREEN_OTHER = "THE DISK REPORTED AN ERROR";
+// A reason the table lacks that is no errno value: never shown while the table is whole.
+constexpr const char* SCREEN_OTHER = "THE FILE COULD NOT BE USED";
+
+// The C library's words for an errno value, in capitals, cut after the last word that fits the
+// screen's room. The program reads its messages in the "C" locale: they are ASCII.
+const char* system_words(int value) {
+    static std::array<char, SCREEN_REASON_MAX + 1> words;
+    const char* text = std::strerror(value);
+    std::size_t length = strnlen(text, SCREEN_REASON_MAX + 1);
+    if (length > SCREEN_REASON_MAX) {
+        length = SCREEN_REASON_MAX;
+        while (length > 0 && text[length] != ' ') {
+            --length;
+        }
+        if (length == 0) {
+            length = SCREEN_REASON_MAX; // one word longer than the room: cut within it
+        }
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        words[i] = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 'a' + 'A')
+                   : c >= ' ' && c < 0x7F ? static_cast<char>(c)
+                                          : '?';
+    }
+    words[length] = '\0';
+    return words.data();
+}
 
 const Reason* find(std::error_code error) {
     const bool own = error.category() == file_error_category();
@@ -71,8 +101,12 @@ const std::error_category& file_error_category() noexcept {
 }
 
 const char* screen_reason(std::error_code error) {
-    const Reason* reason = find(error);
-    return reason != nullptr ? reason->screen : SCREEN_OTHER;
+    if (const Reason* reason = find(error)) {
+        return reason->screen;
+    }
+    const bool errno_value =
+        error.category() == std::generic_category() || error.category() == std::system_category();
+    return errno_value ? system_words(error.value()) : SCREEN_OTHER;
 }
 
 const char* check_reason(std::error_code error) {

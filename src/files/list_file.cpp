@@ -2,6 +2,7 @@
 
 #include "files/file_error.hpp"
 #include "files/file_stamp_of.hpp"
+#include "files/kernel_file.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,9 @@ namespace {
 
 // Opens name for reading only if it is a regular file; the descriptor, or -1 with the reason in
 // error. O_NONBLOCK keeps a FIFO or a device put in the file's place since the listing from
-// blocking the open.
+// blocking the open, and stays on for the reading: a file on a disk reads the same, and one
+// that would make a read wait gives EAGAIN instead. A file of the kernel's (/proc/kmsg, which
+// calls itself regular) is no regular file here: it is never read.
 int open_regular_file(const char* name, std::error_code& error, FileStamp* stamp) {
     const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -25,7 +28,7 @@ int open_regular_file(const char* name, std::error_code& error, FileStamp* stamp
         error = last_errno();
     } else if (S_ISDIR(st.st_mode)) {
         error = errno_code(EISDIR);
-    } else if (!S_ISREG(st.st_mode)) {
+    } else if (!S_ISREG(st.st_mode) || is_kernel_file(fd)) {
         error = FileError::NotRegular;
     }
     if (error) {
@@ -35,7 +38,6 @@ int open_regular_file(const char* name, std::error_code& error, FileStamp* stamp
     if (stamp != nullptr) {
         *stamp = file_stamp_of(st);
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

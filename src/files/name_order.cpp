@@ -44,3 +44,15 @@ bool name_before(const char* a, const char* b) {
     }
     return std::strcmp(a, b) < 0;
 }
+
+std::uint64_t name_order_key(const char* name) {
+    // A stem shorter than eight bytes is filled out with zero bytes, below every byte a name
+    // holds: so it comes before the longer stems it starts, as compare_folded has it.
+    constexpr std::size_t KEY_BYTES = sizeof(std::uint64_t);
+    const std::size_t stem = stem_length(name);
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < KEY_BYTES; ++i) {
+        key = key << 8U | (i < stem ? folded(name[i]) : 0U);
+    }
+    return key;
+}

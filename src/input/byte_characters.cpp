@@ -1,5 +1,8 @@
 #include "input/byte_characters.hpp"
 
+#include <cstddef>
+#include <cstdlib>
+
 namespace {
 
 CharactersOfByte one(char32_t ch) {
@@ -16,6 +19,43 @@ CharactersOfByte after_stand_in(CharactersOfByte got) {
 
 constexpr std::uint8_t CONTINUATION_LOW = 0x80;
 constexpr std::uint8_t CONTINUATION_HIGH = 0xBF;
+
+constexpr std::size_t NO_CHARACTER = static_cast<std::size_t>(-1);
+constexpr std::size_t NOT_YET = static_cast<std::size_t>(-2);
+
+// Whether at most room more bytes can finish the character begun in state. Every byte is tried
+// as the next, and after one that keeps the character going every byte as the one after it,
+// bytes from 0x80 up first, where most sets have the bytes that go on a character; past two
+// bytes more the C library's word that the character goes on is taken.
+bool can_finish(const std::mbstate_t& state, std::size_t room) {
+    constexpr int BYTE_VALUES = 256;
+    const auto try_byte = [](std::mbstate_t& in, int i) {
+        const char c = static_cast<char>((i + 0x80) % BYTE_VALUES);
+        wchar_t ignored = 0;
+        return std::mbrtowc(&ignored, &c, 1, &in);
+    };
+    for (int first = 0; first < BYTE_VALUES; ++first) {
+        std::mbstate_t after_first = state;
+        const std::size_t got = try_byte(after_first, first);
+        if (got == NO_CHARACTER) {
+            continue;
+        }
+        if (got != NOT_YET) {
+            return true;
+        }
+        if (room < 2) {
+            continue;
+        }
+        for (int second = 0; second < BYTE_VALUES; ++second) {
+            std::mbstate_t after_second = after_first;
+            const std::size_t got_second = try_byte(after_second, second);
+            if (got_second != NO_CHARACTER && (got_second != NOT_YET || room > 2)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -73,16 +113,28 @@ CharactersOfByte ByteCharacters::start_utf8(std::uint8_t byte) {
     return {};
 }
 
-// The locale's own character set, through mbrtowc with a state kept from byte to byte.
+// The locale's own character set, through mbrtowc with a state kept from byte to byte. The
+// bytes held are always the start of some character, so a byte that cannot go on with them
+// ends them alone (one stand-in) and is read afresh itself. mbrtowc does not always know at
+// once: glibc's GB18030 takes any third byte on trust until the fourth, so that 81 30 then '#'
+// would wait on, and the '#' go with the broken character. Each byte after the first is
+// therefore held only when some bytes still to come can finish the character.
 CharactersOfByte ByteCharacters::take_locale(std::uint8_t byte) {
     const char c = static_cast<char>(byte);
     wchar_t wc = 0;
-    const std::size_t got = std::mbrtowc(&wc, &c, 1, &state_);
-    if (got == static_cast<std::size_t>(-2)) {
+    std::size_t got = std::mbrtowc(&wc, &c, 1, &state_);
+    if (got == NOT_YET && pending_ > 0) {
+        const std::size_t held = std::size_t{pending_} + 1;
+        const std::size_t longest = MB_CUR_MAX;
+        if (held >= longest || !can_finish(state_, longest - held)) {
+            got = NO_CHARACTER;
+        }
+    }
+    if (got == NOT_YET) {
         ++pending_;
         return {};
     }
-    if (got == static_cast<std::size_t>(-1)) {
+    if (got == NO_CHARACTER) {
         state_ = {};
         if (pending_ == 0) {
             return one(STAND_IN);

@@ -8,6 +8,9 @@
 #include "text/name_text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -49,36 +52,67 @@ constexpr int CHOICE_ROW = 23;
 // A long name ends at the row's end rather than wrapping onto the hint below.
 constexpr std::size_t CHOICE_NAME_WIDTH = name_room(CHOICE_COLUMN, CHOICE_TEXT);
 
+// The name and its terminator; what an earlier, longer name left past them stays, unread.
 void copy_name(NameEntry& entry, const char* name) {
-    std::strncpy(entry.data(), name, entry.size() - 1);
-    entry.back() = '\0';
+    const std::size_t length = strnlen(name, entry.size() - 1);
+    std::memcpy(entry.data(), name, length);
+    entry[length] = '\0';
 }
 
 bool entry_before(const NameEntry& a, const NameEntry& b) {
     return name_before(a.data(), b.data());
 }
 
-// The full table's entry that sorts last.
-std::size_t last_in_order(const NameTable& table) {
-    return static_cast<std::size_t>(std::max_element(table.begin(), table.end(), entry_before) -
-                                    table.begin());
+// Puts moving in the place of the max-heap's top, whose name sorts after it, and sinks it to
+// where it belongs: one pass down, where std::pop_heap and std::push_heap make two.
+template <typename Item, std::size_t N, typename Before>
+void replace_top(std::array<Item, N>& heap, const Item& moving, Before before) {
+    std::size_t hole = 0;
+    for (std::size_t child = 1; child < N; child = 2 * hole + 1) {
+        // Added rather than branched on: which child is the larger is a coin toss.
+        child += static_cast<std::size_t>(child + 1 < N && before(heap[child], heap[child + 1]));
+        if (!before(moving, heap[child])) {
+            break;
+        }
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    heap[hole] = moving;
 }
 
 // The first sixty matches in name order, however many there are and in whatever order the
-// directory gives them: once the table is full, a match that sorts before the last kept name
-// takes its place.
+// directory gives them. The kept names form a max-heap in name order, each by its order key
+// (files/name_order.hpp) and its entry, so the name that sorts last is at the top: once the
+// table is full, a match that sorts before it takes its entry and sinks to its place, at the
+// cost of a few comparisons, mostly of keys, rather than a scan of all sixty. A directory that
+// lists its names in descending order (tmpfs lists the newest first) then costs about what any
+// other order does.
 void search_directory(EditState& state) {
+    struct Kept {
+        std::uint64_t key; // name_order_key of the entry's name
+        std::size_t entry;
+    };
+    std::array<Kept, NAME_TABLE_SIZE> heap{};
+    const auto sorts_before = [&state](const Kept& a, const Kept& b) {
+        return a.key != b.key ? a.key < b.key
+                              : entry_before(state.name_table[a.entry], state.name_table[b.entry]);
+    };
     DirSearch search(".", state.pattern.data());
-    std::size_t last = 0;
     while (const char* name = search.next()) {
-        if (state.names_found < static_cast<int>(NAME_TABLE_SIZE)) {
+        const std::uint64_t key = name_order_key(name);
+        const auto kept = static_cast<std::size_t>(state.names_found);
+        if (kept < NAME_TABLE_SIZE) {
             add_found_name(state, name);
-            if (state.names_found == static_cast<int>(NAME_TABLE_SIZE)) {
-                last = last_in_order(state.name_table);
-            }
-        } else if (name_before(name, state.name_table[last].data())) {
-            copy_name(state.name_table[last], name);
-            last = last_in_order(state.name_table);
+            heap[kept] = {key, kept};
+            std::push_heap(heap.begin(), heap.begin() + static_cast<std::ptrdiff_t>(kept) + 1,
+                           sorts_before);
+            continue;
+        }
+        const Kept last = heap.front();
+        if (key < last.key ||
+            (key == last.key && name_before(name, state.name_table[last.entry].data()))) {
+            copy_name(state.name_table[last.entry], name);
+            replace_top(heap, {key, last.entry}, sorts_before);
         }
     }
     std::sort(state.name_table.begin(), state.name_table.begin() + state.names_found, entry_before);

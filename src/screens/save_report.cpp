@@ -36,6 +36,9 @@ constexpr int MESSAGE_COLUMN = 10;
 constexpr int MESSAGE_ROW = 20;
 // An 8.3 name is never cut in a message; a longer one makes room for the rest of it.
 constexpr std::size_t MESSAGE_NAME_MIN = 12;
+// The system's words for a failure, at their longest, still leave an 8.3 name its cells.
+static_assert(name_room(MESSAGE_COLUMN, SAVE_ERROR_TEXT,
+                        SCREEN_REASON_MAX - std::string_view("%s").size()) >= MESSAGE_NAME_MIN);
 
 // The cells a name gets in text beside reason (the text's second "%s"), so the message ends by
 // column 80; never fewer than an 8.3 name's.

@@ -14,10 +14,12 @@ class KeyLog {
     KeyLog(const KeyLog&) = delete;
     KeyLog& operator=(const KeyLog&) = delete;
 
-    // Opens the file ZIBEDIT_KEYLOG names, if it is set and not empty: for appending, created
-    // with mode 0600, never through a symbolic link, nor waiting for a reader of a FIFO. On
-    // failure, says so on standard error (the screen is not taken yet, so the line stays on the
-    // terminal) and logs nothing.
+    // Opens the file ZIBEDIT_KEYLOG names, if it is set and not empty: for appending, never
+    // through a symbolic link, nor waiting for a reader of a FIFO. Only a file of the user's own
+    // is taken: a new one, or a regular file the user owns, made 0600 either way; another
+    // user's file, a device or a FIFO is refused. On failure or refusal, says so in one line on
+    // standard error (called before the screen is taken, so the line stays on the terminal)
+    // and logs nothing.
     void open_from_environment();
     bool active() const { return fd_ >= 0; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The key log of the real binary (ZIBEDIT_KEYLOG): keys typed in a tmux pane appear in it with
 # the bytes the terminal sent and the PC bytes they gave; it is appended to, made private, never
-# written through a symbolic link, and a log that cannot be opened is told on standard error.
+# written through a symbolic link, only a regular file of the user's own (never another user's,
+# a device or a FIFO), and a log that cannot be taken is told on standard error.
 # Usage: bash keylog_e2e.sh PATH-TO-ZIBEDIT
 
 if [ $# -lt 1 ] || [ ! -x "$1" ]; then
@@ -55,5 +56,67 @@ e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$NEW_LOG" "$ZIBEDIT" && e2e_wait_
 e2e_keys Escape
 e2e_check "a new log: the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_expect "a new log is the user's alone" 600 "$(stat -c %a "$NEW_LOG")"
+
+# told TEXT: the pane shows TEXT, on one line or wrapped onto the next.
+told() { e2e_tmux capture-pane -p -J | grep -qF -- "$1"; }
+
+# A device: the terminal itself would have the log drawn over the screen. It is refused before
+# the screen is taken, so the line is there once the program has ended.
+e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG=/dev/tty "$ZIBEDIT" && e2e_wait_for 'Return to ZIB'
+e2e_keys Down
+e2e_check "a device: nothing is drawn over the screen" e2e_settled
+e2e_check "a device: no log line on the screen" e2e_screen_lacks ' gave '
+e2e_keys Escape
+e2e_check "a device: the program ends" e2e_wait_for 'exit=0 modes=same'
+e2e_check "a device: told on standard error" told \
+    "zibedit: no key log: cannot open /dev/tty (ZIBEDIT_KEYLOG): it is not a regular file"
+
+# Another user's file, as one plants it in a sticky directory such as /tmp: root does not write
+# into nobody's, nobody does not write into root's, and neither file changes. A file of the
+# user's own is taken, and made private.
+as_user=""
+if [ "$(id -u)" = 0 ]; then
+    chmod 711 "$E2E_TOOLS"
+    if command -v setpriv >/dev/null &&
+        setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$ZIBEDIT"; then
+        as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    fi
+fi
+STICKY=$E2E_TOOLS/sticky
+mkdir "$STICKY" && chmod 1777 "$STICKY"
+file_state() { stat -c '%u %a %s' "$1" && cat "$1"; }
+# refused WHAT WHO FILE: a run as WHO ("" for the user the test runs as) with FILE as the log.
+refused() {
+    local before
+    before=$(file_state "$3")
+    e2e_start_shell && e2e_run $2 env ZIBEDIT_KEYLOG="$3" "$ZIBEDIT" && e2e_wait_for 'Return to ZIB'
+    e2e_keys Down Escape
+    e2e_check "$1: the program ends" e2e_wait_for 'exit=0 modes=same'
+    e2e_check "$1: told on standard error" told \
+        "zibedit: no key log: cannot open $3 (ZIBEDIT_KEYLOG): it is another user's file"
+    e2e_expect "$1: the file is as it was" "$before" "$(file_state "$3")"
+}
+if [ "$(id -u)" != 0 ] || [ -z "$as_user" ]; then
+    echo "skip - another user's file: needs root and setpriv to make the second user"
+else
+    printf 'theirs\n' >"$STICKY/nobody.log"
+    chown 65534:65534 "$STICKY/nobody.log" && chmod 666 "$STICKY/nobody.log"
+    refused "nobody's file, for root" "" "$STICKY/nobody.log"
+    printf 'theirs\n' >"$STICKY/root.log"
+    chmod 666 "$STICKY/root.log"
+    refused "root's file, for nobody" "$as_user" "$STICKY/root.log"
+
+    printf 'mine\n' >"$STICKY/own.log"
+    chown 65534:65534 "$STICKY/own.log" && chmod 644 "$STICKY/own.log"
+    e2e_start_shell && e2e_run $as_user env ZIBEDIT_KEYLOG="$STICKY/own.log" "$ZIBEDIT" &&
+        e2e_wait_for 'Return to ZIB'
+    e2e_keys Down
+    e2e_check "the user's own file: the key is logged" \
+        e2e_wait_until grep -qE ' gave 00 50$' "$STICKY/own.log"
+    e2e_keys Escape
+    e2e_check "the user's own file: the program ends" e2e_wait_for 'exit=0 modes=same'
+    e2e_expect "the user's own file: made private, its lines kept" "65534 600 mine" \
+        "$(stat -c '%u %a' "$STICKY/own.log") $(head -n 1 "$STICKY/own.log")"
+fi
 
 e2e_finish

@@ -28,42 +28,56 @@ ScopedLocale::~ScopedLocale() {
 
 namespace {
 
-// Removes the built locale when the test program ends.
-struct BuiltLocale {
-    fs::path directory;
-    std::string name;
+// The directory LOCPATH names, holding every locale the tests build, removed when the test
+// program ends. One for all: glibc looks in LOCPATH alone for the locales not its own.
+struct LocaleDirectory {
+    fs::path path;
     std::string reason;
-    ~BuiltLocale() {
+    LocaleDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "zibtest-locale-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            reason = "mkdtemp failed";
+            return;
+        }
+        path = pattern;
+        // glibc reads LOCPATH at each newlocale and still finds its own locales after it.
+        setenv("LOCPATH", pattern.c_str(), 1);
+    }
+    ~LocaleDirectory() {
         std::error_code ignored;
-        if (!directory.empty()) {
-            fs::remove_all(directory, ignored);
+        if (!path.empty()) {
+            fs::remove_all(path, ignored);
         }
     }
+    LocaleDirectory(const LocaleDirectory&) = delete;
+    LocaleDirectory& operator=(const LocaleDirectory&) = delete;
 };
 
-BuiltLocale build_latin1() {
+struct BuiltLocale {
+    std::string name;
+    std::string reason;
+};
+
+// Builds name from the locale sources of source and the character set charmap.
+BuiltLocale build_locale(const char* source, const char* charmap, const std::string& name) {
+    static const LocaleDirectory directory;
     BuiltLocale built;
-    const char* sources = "/usr/share/i18n/locales/en_US";
-    const char* charmap = "/usr/share/i18n/charmaps/ISO-8859-1.gz";
-    if (!fs::exists(sources) || !fs::exists(charmap)) {
+    const fs::path sources = fs::path("/usr/share/i18n/locales") / source;
+    const fs::path map = fs::path("/usr/share/i18n/charmaps") / (std::string(charmap) + ".gz");
+    if (!fs::exists(sources) || !fs::exists(map)) {
         built.reason = "no locale sources (/usr/share/i18n, Debian's locales package)";
         return built;
     }
-    std::string pattern = (fs::temp_directory_path() / "zibtest-locale-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        built.reason = "mkdtemp failed";
+    if (directory.path.empty()) {
+        built.reason = directory.reason;
         return built;
     }
-    built.directory = pattern;
-    const std::string name = "en_US.ISO-8859-1";
-    const std::string command =
-        "localedef -i en_US -f ISO-8859-1 '" + pattern + "/" + name + "' >/dev/null 2>&1";
+    const std::string command = std::string("localedef -i ") + source + " -f " + charmap + " '" +
+                                (directory.path / name).string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         built.reason = "localedef could not build " + name;
         return built;
     }
-    // glibc reads LOCPATH at each newlocale and still finds its own locales after it.
-    setenv("LOCPATH", pattern.c_str(), 1);
     const locale_t probe = newlocale(LC_CTYPE_MASK, name.c_str(), static_cast<locale_t>(nullptr));
     if (probe == nullptr) {
         built.reason = "the built " + name + " does not load";
@@ -77,7 +91,13 @@ BuiltLocale build_latin1() {
 } // namespace
 
 std::string latin1_locale(std::string& reason) {
-    static const BuiltLocale built = build_latin1();
+    static const BuiltLocale built = build_locale("en_US", "ISO-8859-1", "en_US.ISO-8859-1");
+    reason = built.reason;
+    return built.name;
+}
+
+std::string gb18030_locale(std::string& reason) {
+    static const BuiltLocale built = build_locale("zh_CN", "GB18030", "zh_CN.GB18030");
     reason = built.reason;
     return built.name;
 }

@@ -20,7 +20,11 @@ class ScopedLocale {
     locale_t previous_ = nullptr;
 };
 
-// The name of an ISO-8859-1 locale, built once with localedef into a directory of its own that
-// LOCPATH then names, since machines seldom have one installed. Empty, with why in reason, when
-// it cannot be built (no locale sources in /usr/share/i18n, no localedef).
+// The name of an ISO-8859-1 locale, built once with localedef into the tests' own directory of
+// locales, which LOCPATH then names, since machines seldom have one installed. Empty, with why in
+// reason, when it cannot be built (no locale sources in /usr/share/i18n, no localedef).
 std::string latin1_locale(std::string& reason);
+
+// The name of a GB18030 locale, built as latin1_locale's is: a set of one to four bytes a
+// character, whose second and fourth bytes may be ASCII digits.
+std::string gb18030_locale(std::string& reason);
