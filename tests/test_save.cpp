@@ -499,8 +499,8 @@ int close_io_error(int fd) {
     const int result = ::close(fd);
     return fault_armed ? fail_once(EIO) : result;
 }
-int rename_refused(int dir, const char* from, const char* to, unsigned flags) {
-    return fault_armed ? fail_once(EACCES) : real_rename(dir, from, to, flags);
+int rename_refused(int dir, const char* from, const char* to, RenameMode mode) {
+    return fault_armed ? fail_once(EACCES) : real_rename(dir, from, to, mode);
 }
 
 TEST_F(SavePrompt, AFailurePartWayLeavesTheOldFileWholeAndCanBeAnsweredAgain) {

@@ -455,13 +455,13 @@ const auto real_rename = save_calls().rename;
 const auto real_fsync = save_calls().fsync;
 
 // Another process makes a file under the new name just before the rename.
-int rename_after_another_made_it(int dir, const char* from, const char* to, unsigned flags) {
+int rename_after_another_made_it(int dir, const char* from, const char* to, RenameMode mode) {
     const int fd = openat(dir, to, O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd >= 0) {
         static_cast<void>(::write(fd, "THEIRS\r\n", 8));
         close(fd);
     }
-    return real_rename(dir, from, to, flags);
+    return real_rename(dir, from, to, mode);
 }
 
 // A file that another process made under a new name while the save was under way is never
@@ -527,9 +527,9 @@ int fsync_recorded(int fd) {
     calls_made.emplace_back(S_ISDIR(st.st_mode) ? "fsync directory" : "fsync file");
     return real_fsync(fd);
 }
-int rename_recorded(int dir, const char* from, const char* to, unsigned flags) {
+int rename_recorded(int dir, const char* from, const char* to, RenameMode mode) {
     calls_made.emplace_back("rename");
-    return real_rename(dir, from, to, flags);
+    return real_rename(dir, from, to, mode);
 }
 
 // The new file is flushed before the rename, and the directory, which holds the rename, after

@@ -1,7 +1,7 @@
 // The directory search the chooser lists from: "*.EXT" over the current directory.
 #pragma once
 
-#include "files/dir_entries.hpp"
+#include "sys/dir_entries.hpp"
 
 #include <span>
 

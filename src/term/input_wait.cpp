@@ -1,5 +1,6 @@
 #include "term/input_wait.hpp"
 
+#include "sys/platform.hpp"
 #include "term/terminal_signals.hpp"
 
 #include <array>
@@ -42,7 +43,7 @@ void drain(int fd) {
 
 void resize_signal_install() {
     resize_pending = 0;
-    if (pipe2(resize_pipe.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
+    if (make_wake_pipe(resize_pipe) == 0) {
         resize_write_fd = resize_pipe[1];
     }
     struct sigaction action {};

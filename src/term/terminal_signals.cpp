@@ -1,5 +1,7 @@
 #include "term/terminal_signals.hpp"
 
+#include "sys/platform.hpp"
+
 #include "term/signal_table.hpp"
 
 #include <array>
@@ -209,7 +211,7 @@ void terminal_signals_install(void (*crash_restore)()) {
     fault_taken = 0;
     restore_on_crash = crash_restore;
     end_model = 0;
-    if (pipe2(wake_pipe.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
+    if (make_wake_pipe(wake_pipe) == 0) {
         wake_write_fd = wake_pipe[1];
     }
     use_fault_stack();
