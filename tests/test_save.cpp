@@ -5,6 +5,7 @@
 #include "screens/save_losses_row.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
+#include "sys/platform.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -976,6 +977,9 @@ TEST_F(SavePrompt, TheChangedQuestionNamesTheFileALinkLeadsTo) {
 // A file whose inode flags a new file could be given keeps them; the test needs a file system
 // that keeps the nodump flag.
 TEST_F(SavePrompt, TheInodeFlagsAreKept) {
+    if (!platform_traits().inode_flags) {
+        GTEST_SKIP() << "the generic POSIX build keeps no inode flags";
+    }
     const int fd = open("list.xjb", O_RDONLY);
     int flags = 0;
     const bool has_flags = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -1216,6 +1220,9 @@ TEST_F(SavePrompt, AsAnOrdinaryUserTheSaveGoesByRenameWithoutAttributesTheUserCa
 }
 
 TEST_F(SavePrompt, AsAnOrdinaryUserExtendedAttributesAndAnAclSurviveEitherKindOfSave) {
+    if (!platform_traits().extended_attributes) {
+        GTEST_SKIP() << "the generic POSIX build keeps no extended attributes or ACLs";
+    }
     chmod(dir.path().c_str(), 0777);
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "in place" : "by rename");

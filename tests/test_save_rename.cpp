@@ -3,6 +3,7 @@
 #include "save/safe_save.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
+#include "sys/platform.hpp"
 
 #include <cerrno>
 #include <cstddef>
@@ -152,6 +153,27 @@ bool without_noreplace() {
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// linkat refused with EPERM, as a file system without hard links answers.
+bool without_links() {
+    if (THIS_ARCH == 0) {
+        return false;
+    }
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, THIS_ARCH, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_linkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program {
+        static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter
+    };
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // The program run on keys; the rows that tell what became of the save, and whether it ended.
 std::string save_told(const std::string& keys) {
     const ProgramRun r = run_program(keys);
@@ -207,6 +229,9 @@ TEST_F(SaveByRename, ANewFileHasTheModeTheUmaskAllows) {
 // group, the ACL and the user attributes.
 TEST_F(SaveByRename, RootSavingAnotherUsersFileKeepsItsOwnerGroupAclAndAttributes) {
     NEEDS_ROOT();
+    if (!platform_traits().extended_attributes) {
+        GTEST_SKIP() << "the generic POSIX build keeps no extended attributes or ACLs";
+    }
     ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
     ASSERT_EQ(chmod("list.xjb", 0640), 0);
     if (setxattr("list.xjb", "user.zib", "kept", 4, 0) != 0) {
@@ -289,6 +314,9 @@ TEST_F(SaveByRename, ASetGroupIdBitANewFileCannotBeGivenSendsTheSaveInPlace) {
 // (the attributes given after the owner, and again after the text) and in place.
 TEST_F(SaveByRename, AFileCapabilitySurvivesRootsSave) {
     NEEDS_ROOT();
+    if (!platform_traits().extended_attributes) {
+        GTEST_SKIP() << "the generic POSIX build keeps no file capability";
+    }
     ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "in place" : "by rename");
@@ -465,14 +493,17 @@ int rename_after_another_made_it(int dir, const char* from, const char* to, Rena
 }
 
 // A file that another process made under a new name while the save was under way is never
-// replaced: by RENAME_NOREPLACE, and where the kernel or the file system has none, by a look
-// just before the rename.
+// replaced: by RENAME_NOREPLACE (by a second name made with link() where the system has no such
+// rename, as the generic POSIX build does), and where the kernel or the file system has neither,
+// by a look just before the rename. The new file keeps one name: no second one is left behind.
 TEST_F(SaveByRename, AFileMadeUnderTheNewNameMeanwhileIsNotReplaced) {
     struct Case {
         const char* name;
         bool (*prepare)();
     };
-    const Case cases[] = {{"renameat2", as_root}, {"no RENAME_NOREPLACE", without_noreplace}};
+    const Case cases[] = {{"renameat2 or link", as_root},
+                          {"no RENAME_NOREPLACE", without_noreplace},
+                          {"no links", without_links}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("new.xjb");
@@ -481,6 +512,8 @@ TEST_F(SaveByRename, AFileMadeUnderTheNewNameMeanwhileIsNotReplaced) {
         EXPECT_EQ(in_child(c.prepare, [] { return save_told(TO_PROMPT + "cnew.xjb\r"); }),
                   "ended||");
         EXPECT_EQ(dir.read("new.xjb"), SAVED);
+        EXPECT_EQ(stat_of("new.xjb").st_nlink, 1u);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"list.xjb", "new.xjb"}));
         std::filesystem::remove("new.xjb");
         save_calls().rename = rename_after_another_made_it;
         const std::string told =

@@ -184,7 +184,9 @@ SaveResult save_in_place(SavePlan& plan, const char* text, std::size_t size, Sav
         reserved = false; // the text fits in the old room, or takes the rest first, below
     }
 
-    if (reserved && (result.error = still_as_planned(plan, true))) {
+    // Looked at again after the reservation, or the attempt at one: a change meanwhile is someone
+    // else's. A reservation moves the change time itself, so after one the size is what tells.
+    if ((result.error = still_as_planned(plan, reserved))) {
         return result;
     }
 

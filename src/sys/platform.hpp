@@ -19,6 +19,8 @@ struct PlatformTraits {
     bool descriptor_paths;    // the kernel tells the path of an open descriptor
     bool no_replace_rename;   // the kernel renames only onto a free name, in one call
     bool room_reservation;    // room on the disk can be reserved before a write
+    bool kernel_files;        // the kernel's own file systems (procfs, sysfs, ...) are told apart
+    bool library_signals;     // the C library's own signals get a handler (kernel_signal_action)
 };
 const PlatformTraits& platform_traits();
 
@@ -73,6 +75,16 @@ int set_file_capability(int fd, const char* capability, std::size_t size);
 
 // A pipe whose both ends are closed on exec and never block; -1 with errno.
 int make_wake_pipe(std::array<int, 2>& fds);
+
+// A signal's action as the kernel itself holds it, read and written whole: room for the kernel's
+// struct sigaction of any system where kernel_signal_action reaches it, the handler first.
+struct KernelSignalAction {
+    alignas(16) std::array<unsigned char, 64> bytes{};
+};
+// Reads (old) and sets (action) the kernel's own action of sig, past the C library, which
+// refuses the signals it keeps for its threads; either may be null. False where this system
+// offers no such way: nothing is changed then.
+bool kernel_signal_action(int sig, const KernelSignalAction* action, KernelSignalAction* old);
 
 // Whether sig is a request to end that only this system has (SIGPWR), besides the ones every
 // system has.

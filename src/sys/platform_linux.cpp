@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,11 +20,23 @@
 #include <string_view>
 #include <sys/ioctl.h>
 #include <sys/random.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
+
+// The kernel's sigaction is read and written whole, never taken apart, but for its handler,
+// which comes first on these processors.
+#if defined(SYS_rt_sigaction) && (defined(__x86_64__) || defined(__i386__) ||                      \
+                                  defined(__aarch64__) || defined(__arm__) || defined(__riscv))
+constexpr bool KERNEL_ACTIONS = true;
+constexpr long RT_SIGACTION = SYS_rt_sigaction;
+#else
+constexpr bool KERNEL_ACTIONS = false;
+constexpr long RT_SIGACTION = -1;
+#endif
 
 // The magic link /proc keeps for an open descriptor.
 void fd_link(int fd, char (&link)[32]) {
@@ -33,7 +46,7 @@ void fd_link(int fd, char (&link)[32]) {
 } // namespace
 
 const PlatformTraits& platform_traits() {
-    static constexpr PlatformTraits TRAITS{true, true, true, true, true};
+    static constexpr PlatformTraits TRAITS{true, true, true, true, true, true, KERNEL_ACTIONS};
     return TRAITS;
 }
 
@@ -261,6 +274,11 @@ int DirEntries::fd() const {
 
 int make_wake_pipe(std::array<int, 2>& fds) {
     return pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK);
+}
+
+bool kernel_signal_action(int sig, const KernelSignalAction* action, KernelSignalAction* old) {
+    constexpr std::size_t KERNEL_SIGSET_SIZE = (NSIG - 1) / CHAR_BIT;
+    return KERNEL_ACTIONS && syscall(RT_SIGACTION, sig, action, old, KERNEL_SIGSET_SIZE) == 0;
 }
 
 bool system_end_signal(int sig) {

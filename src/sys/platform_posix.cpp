@@ -3,17 +3,20 @@
 // opened and checked instead), no rename onto a free name (a second name made by link(), which
 // only a free name takes), no reservation of room (the save writes the new end first), no
 // extended attributes, ACLs, capabilities or inode flags this build can read (the save keeps
-// owner, group and mode), readdir for a directory, pipe and fcntl for a pipe, no SIGPWR.
+// owner, group and mode), readdir for a directory, pipe and fcntl for a pipe, SIGPWR only where the
+// system has it.
 #include "sys/dir_entries.hpp"
 #include "sys/platform.hpp"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 const PlatformTraits& platform_traits() {
-    static constexpr PlatformTraits TRAITS{false, false, false, false, false};
+    static constexpr PlatformTraits TRAITS{false, false, false, false, false, false, false};
     return TRAITS;
 }
 
@@ -139,8 +142,19 @@ int make_wake_pipe(std::array<int, 2>& fds) {
     return 0;
 }
 
-bool system_end_signal(int /*sig*/) {
+bool kernel_signal_action(int /*sig*/, const KernelSignalAction* /*action*/,
+                          KernelSignalAction* /*old*/) {
+    return false; // the C library's sigaction is the only way
+}
+
+bool system_end_signal([[maybe_unused]] int sig) {
+    // A power failure's warning, where the system has one (Linux and illumos; macOS and the BSDs
+    // do not).
+#ifdef SIGPWR
+    return sig == SIGPWR;
+#else
     return false;
+#endif
 }
 
 bool random_bytes(void* to, std::size_t size) {

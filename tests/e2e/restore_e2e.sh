@@ -34,6 +34,10 @@ for name in USR1 USR2 ALRM VTALRM PROF XCPU PWR IO PIPE 32 33 RTMIN RTMIN+1 RTMA
     [0-9]*) number=$name what="signal $name" ;;
     *) number=$(kill -l "$name") what="SIG$name" ;;
     esac
+    if [ -n "${ZIB_GENERIC_POSIX:-}" ] && [[ $name == 3[23] ]]; then
+        echo "skip - $what: the generic POSIX build cannot reach the C library's own signals"
+        continue
+    fi
     if ! to_chooser 2; then
         e2e_fail "$what: reached" "the chooser did not show"
         continue
