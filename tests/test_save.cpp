@@ -841,7 +841,8 @@ TEST_F(SavePrompt, AFileChangedOnDiskSinceItWasReadIsWrittenOverOnlyWhenTheUserS
 }
 
 // Another process changes the file while the save is under way, after the plan looked at it: in
-// the flush of the temporary file, or in the reservation of a save in place. The save stops with
+// the flush of the temporary file, or in the reservation of a save in place (one the file system
+// refuses too). The save stops with
 // the question, and the other's text stays.
 std::function<void()> change_during_save;
 int fsync_changing(int fd) {
@@ -850,9 +851,15 @@ int fsync_changing(int fd) {
     }
     return real_calls.fsync(fd);
 }
+// Set: the reservation is refused as a file system without one refuses it, after the change.
+bool reservation_refused = false;
 int reserve_changing(int fd, off_t size) {
     if (change_during_save) {
         std::exchange(change_during_save, nullptr)();
+    }
+    if (reservation_refused) {
+        errno = EOPNOTSUPP;
+        return -1;
     }
     return real_calls.reserve(fd, size);
 }
@@ -863,8 +870,9 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
         const char* name;
         bool in_place;
         std::function<void()> change;
-        std::string list; // list.xjb afterwards, through any link
-        std::string twin; // its second name afterwards, in place
+        std::string list;            // list.xjb afterwards, through any link
+        std::string twin;            // its second name afterwards, in place
+        bool no_reservation = false; // in place, on a file system that cannot reserve
     };
     auto rewrite = [&] { dir.write("list.xjb", other); };
     // The name turned into a link to another file: no "too many links", a change.
@@ -878,6 +886,7 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
         {"rewritten_in_place", true, rewrite, other, other},
         {"turned_into_a_link_by_rename", false, into_link, other, ""},
         {"turned_into_a_link_in_place", true, into_link, other, ORIGINAL},
+        {"rewritten_in_place_without_reservation", true, rewrite, other, other, true},
     };
     save_calls().fsync = fsync_changing;
     save_calls().reserve = reserve_changing;
@@ -891,6 +900,7 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
             ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
         }
         change_during_save = c.change;
+        reservation_refused = c.no_reservation;
         const ProgramRun asked = run("y");
         EXPECT_FALSE(change_during_save) << "the change was not made";
         EXPECT_EQ(row_text(asked.screen, 20),
@@ -906,6 +916,7 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
         EXPECT_TRUE(yes.ended);
         EXPECT_EQ(dir.read("list.xjb"), SAVED);
     }
+    reservation_refused = false;
 }
 
 // A change of the same size whose modification time was put back (touch -r, cp -p) still moves
