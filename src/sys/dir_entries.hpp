@@ -23,7 +23,8 @@ class DirEntries {
   private:
     int fd_ = -1;
     void* stream_ = nullptr; // the system's own reader, where this build uses one
-    alignas(8) std::array<char, 32768> block_{};
+    // Left uninitialised: only what a read filled is looked at.
+    alignas(8) std::array<char, 32768> block_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
 };
