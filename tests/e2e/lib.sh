@@ -24,17 +24,25 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# Every run starts through the signal launcher the tests build (E2E_SIGNAL_START, set by the
+# test's CMake), never with what tmux handed the pane: its server can start the pane with every
+# signal blocked.
+if [ ! -x "${E2E_SIGNAL_START:-}" ]; then
+    echo "E2E_SIGNAL_START must name the signal launcher (zib_signal_start)" >&2
+    exit 2
+fi
+cp "$E2E_SIGNAL_START" "$E2E_TOOLS/signal_start"
+
 # The run helper: starts a command as the shell's foreground job (so it owns the terminal),
-# notes its pid in zib.pid and the signals it starts with ignored and blocked in zib.signals (as
-# a shell starts a program, every one at its default: see e2e_signals_default), and then prints
-# its exit status and whether the terminal's modes came back as they were, as
-# "exit=N modes=same|changed".
+# with its signals as E2E_SIGNALS names (default: every one at its default action, none
+# blocked; see signal_start.cpp for the others), notes its pid in zib.pid and the signals it
+# starts with ignored and blocked in zib.signals, and then prints its exit status and whether
+# the terminal's modes came back as they were, as "exit=N modes=same|changed".
 cat >"$E2E_TOOLS/run" <<'EOF'
 #!/bin/sh
 ulimit -c 0
 before=$(stty -g)
-sh -c 'echo $$ >"$0"; grep -E "^Sig(Ign|Blk):" /proc/$$/status >"$0.signals"; exec "$@"' \
-    "$E2E_TOOLS/zib.pid" "$@"
+"$E2E_TOOLS/signal_start" "${E2E_SIGNALS:-default}" "$E2E_TOOLS/zib.pid" "$@"
 status=$?
 if [ "$(stty -g)" = "$before" ]; then modes=same; else modes=changed; fi
 echo "exit=$status modes=$modes"
@@ -67,20 +75,24 @@ e2e_type() { e2e_tmux send-keys -l "$1" && e2e_tmux send-keys Enter; }
 # e2e_keys KEY...: tmux key names (Escape, M-n, F5) or characters.
 e2e_keys() { e2e_tmux send-keys "$@"; }
 
-# e2e_run ARGS...: clears the pane, prints a marker, then runs ARGS through the run helper. The
-# marker shows afterwards whether the pane got its previous contents back.
+# e2e_run ARGS...: clears the pane, prints a marker, then runs ARGS through the run helper, with
+# the signals E2E_SIGNALS names in the test script (default when unset). The marker shows
+# afterwards whether the pane got its previous contents back.
 e2e_run() {
     rm -f "$E2E_TOOLS/zib.pid" "$E2E_TOOLS/zib.pid.signals"
-    e2e_type "clear; echo BEFORE-THE-RUN; $E2E_TOOLS/run $*"
+    e2e_type "clear; echo BEFORE-THE-RUN; E2E_SIGNALS=${E2E_SIGNALS:-default} $E2E_TOOLS/run $*"
 }
 
 e2e_pid() { cat "$E2E_TOOLS/zib.pid" 2>/dev/null; }
 
-# e2e_signals_default: the last run started with no signal ignored or blocked.
-e2e_signals_default() {
+# e2e_signals_are BLOCKED IGNORED: the last run started with these masks (16 hex digits each).
+e2e_signals_are() {
     [ "$(cat "$E2E_TOOLS/zib.pid.signals" 2>/dev/null)" = "$(printf 'SigBlk:\t%s\nSigIgn:\t%s' \
-        0000000000000000 0000000000000000)" ]
+        "$1" "$2")" ]
 }
+
+# e2e_signals_default: the last run started with no signal ignored or blocked.
+e2e_signals_default() { e2e_signals_are 0000000000000000 0000000000000000; }
 
 e2e_screen() { e2e_tmux capture-pane -p; }
 e2e_screen_sgr() { e2e_tmux capture-pane -p -e; }
