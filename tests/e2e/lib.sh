@@ -180,14 +180,42 @@ e2e_wait_gone() { e2e_wait_until e2e_screen_lacks "$1"; }
 e2e_wait_dead() { e2e_wait_until e2e_pane_dead; }
 e2e_dead_status() { e2e_format '#{pane_dead_status}'; }
 
-# e2e_settled: the pane shows the same for a short while, for checks that something does NOT
-# happen (every such check is followed by one that proves the program went on reading keys).
-e2e_settled() {
+# e2e_input_read: the pane's terminal holds no input that its program has not read yet.
+e2e_input_read() {
+    perl -e 'use Fcntl;
+        sysopen(my $tty, $ARGV[0], O_RDONLY | O_NOCTTY | O_NONBLOCK) or exit 1;
+        my $count = pack("i", 0);
+        ioctl($tty, 0x541B, $count) or exit 1; # FIONREAD
+        exit(unpack("i", $count) == 0 ? 0 : 1)' "$(e2e_format '#{pane_tty}')"
+}
+
+# e2e_program_asleep: the last run's program sleeps (waiting for input), is stopped, or is gone;
+# not running, so not in the middle of drawing.
+e2e_program_asleep() {
+    local pid state
+    pid=$(e2e_pid)
+    [ -n "$pid" ] || return 0
+    state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d ' ' -f 1)
+    case $state in
+    '' | S | T | t | Z) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+
+# e2e_steady: the program has read every key it was sent and sleeps, and the pane then shows
+# the same over a short while.
+e2e_steady() {
     local before
+    e2e_program_asleep && e2e_input_read || return 1
     before=$(e2e_screen_sgr)
     sleep 0.3
-    [ "$(e2e_screen_sgr)" = "$before" ]
+    e2e_program_asleep && e2e_input_read && [ "$(e2e_screen_sgr)" = "$before" ]
 }
+
+# e2e_settled: until the pane is steady, however long a loaded machine takes to get there: for a
+# picture of a finished screen, and for checks that something does NOT happen (every such check
+# is followed by one against a known state, or by one that proves the program read keys on).
+e2e_settled() { e2e_wait_until e2e_steady; }
 
 e2e_pass() {
     E2E_PASSED=$((E2E_PASSED + 1))

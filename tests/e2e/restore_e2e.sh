@@ -107,8 +107,8 @@ if to_chooser 2; then
     e2e_tmux clear-history
     kill -s CONT "$pid"
     e2e_check "SIGCONT: the screen drawn again" e2e_wait_for 'Please Choose One:'
-    e2e_check "SIGCONT: the program's terminal modes back" \
-        e2e_wait_until test "$(stty -g <"$tty")" = "$modes"
+    modes_back() { [ "$(stty -g <"$tty")" = "$modes" ]; }
+    e2e_check "SIGCONT: the program's terminal modes back" e2e_wait_until modes_back
     e2e_type 0
     e2e_check "SIGCONT: Enter ends the line input" e2e_wait_for 'Press Enter to Continue'
     # Enter on the unchanged file ends the run: no save question comes.
