@@ -172,9 +172,13 @@ e2e_screen_has() { e2e_screen | grep -qF -- "$1"; }
 e2e_screen_lacks() { ! e2e_screen_has "$1"; }
 e2e_pane_dead() { [ "$(e2e_format '#{pane_dead}')" = 1 ]; }
 
-# e2e_wait_for TEXT / e2e_wait_gone TEXT: until the pane shows TEXT / no longer shows it.
-e2e_wait_for() { e2e_wait_until e2e_screen_has "$1"; }
-e2e_wait_gone() { e2e_wait_until e2e_screen_lacks "$1"; }
+# e2e_wait_for TEXT / e2e_wait_gone TEXT: until the pane shows TEXT / no longer shows it, and
+# the program is not running on (e2e_program_asleep): TEXT can show while the rest of the
+# screen is still on its way, and the checks after a wait read the rest too.
+e2e_shows_drawn() { e2e_screen_has "$1" && e2e_program_asleep; }
+e2e_lacks_drawn() { e2e_screen_lacks "$1" && e2e_program_asleep; }
+e2e_wait_for() { e2e_wait_until e2e_shows_drawn "$1"; }
+e2e_wait_gone() { e2e_wait_until e2e_lacks_drawn "$1"; }
 
 # e2e_wait_dead: until the pane's command has ended; then e2e_dead_status gives its status.
 e2e_wait_dead() { e2e_wait_until e2e_pane_dead; }
