@@ -93,6 +93,10 @@ alignas(64) std::array<char, FAULT_STACK_SIZE> fault_stack;
 stack_t old_stack{};
 bool stack_replaced = false;
 
+// The signal mask the program was started with, given back at the end.
+sigset_t old_mask{};
+bool mask_replaced = false;
+
 // Puts the default action back and has it happen: for a fault of the hardware it comes again on
 // return, one sent by kill or raise needs sending (it stays pending until the handler returns).
 void take_default_action(int sig) {
@@ -169,10 +173,13 @@ void replace_library_signal(int sig) {
     }
 }
 
-// Gives sig the action, keeping what it replaces. A signal the program was started with ignored
-// (nohup, a shell's background job, a driver that ignores SIGPIPE) stays ignored, as curses
-// leaves it too: it cannot end the program, so it cannot leave the terminal broken either.
-void replace(int sig, const struct sigaction& action) {
+// Gives sig the action, keeping what it replaces. A request to end that the program was started
+// with ignored (nohup, a shell's background job, a driver that ignores SIGPIPE) stays ignored, as
+// curses leaves it too: it cannot end the program, so it cannot leave the terminal broken either.
+// A fault or a continue takes our handler all the same: the kernel ends the process on a fault
+// of the hardware whether the signal is ignored or not, and only the handler gives the terminal
+// back first.
+void replace(int sig, SignalKind kind, const struct sigaction& action) {
     if (is_library_signal(sig)) {
         replace_library_signal(sig);
         return;
@@ -181,9 +188,11 @@ void replace(int sig, const struct sigaction& action) {
     if (sigaction(sig, &action, &old) != 0) {
         return;
     }
+    const bool kept_ignored =
+        is_ignored(old) && kind != SignalKind::Fault && kind != SignalKind::Resume;
     if (is_default(old)) {
         replaced_default.set(static_cast<std::size_t>(sig));
-    } else if (is_ignored(old) || saved_count == saved_actions.size()) {
+    } else if (kept_ignored || saved_count == saved_actions.size()) {
         sigaction(sig, &old, nullptr); // left as it was
         return;
     } else {
@@ -237,8 +246,14 @@ void terminal_signals_install(void (*crash_restore)()) {
         case SignalKind::Default:
             continue;
         }
-        replace(sig, action);
+        replace(sig, signal_kind(sig), action);
     }
+    // Last, once every handler is in place: a signal the program was started with blocked (tmux
+    // can start a pane so) would otherwise never reach its handler, and a blocked fault of the
+    // hardware kills the process without it. Any that came in meanwhile arrives now.
+    sigset_t none;
+    sigemptyset(&none);
+    mask_replaced = sigprocmask(SIG_SETMASK, &none, &old_mask) == 0;
 }
 
 void terminal_signals_on_fault(void (*cleanup)()) {
@@ -246,6 +261,11 @@ void terminal_signals_on_fault(void (*cleanup)()) {
 }
 
 void terminal_signals_remove() {
+    // First, so that no signal reaches a handler of ours while the old actions go back.
+    if (mask_replaced) {
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        mask_replaced = false;
+    }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);

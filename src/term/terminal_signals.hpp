@@ -4,7 +4,8 @@
 // any stop is noted for the read loop to put the terminal's modes back.
 #pragma once
 
-// Installs the handlers, keeping the ones they replace. crash_restore is called from the fault
+// Installs the handlers, keeping the ones they replace, and then unblocks every signal (the
+// mask the program was started with is not to be trusted). crash_restore is called from the fault
 // handler, so it must be safe in a signal handler (fault_restore_run is).
 void terminal_signals_install(void (*crash_restore)());
 
@@ -13,7 +14,7 @@ void terminal_signals_install(void (*crash_restore)());
 void terminal_signals_on_fault(void (*cleanup)());
 
 // Gives every signal its old action back: the default, the caller's own handler, or the
-// C library's, as it was before the install.
+// C library's, as it was before the install; the signal mask too.
 void terminal_signals_remove();
 
 // The first request to end that arrived since the install, or 0.
