@@ -514,7 +514,7 @@ TEST_F(SavePrompt, AFailurePartWayLeavesTheOldFileWholeAndCanBeAnsweredAgain) {
         {"io_error_on_write", [](SaveCalls& c) { c.write = write_io_error; },
          "THE DISK REPORTED AN ERROR"},
         {"file_size_limit", [](SaveCalls& c) { c.write = write_past_limit; },
-         "THE FILE IS TOO LARGE FOR A LIMIT"},
+         "THE FILE PASSES A SIZE LIMIT"},
         {"fsync_fails", [](SaveCalls& c) { c.fsync = fsync_io_error; },
          "THE DISK REPORTED AN ERROR"},
         {"close_fails", [](SaveCalls& c) { c.close = close_io_error; },
@@ -723,7 +723,7 @@ TEST_F(InPlace, UnderAFileSizeLimitATextPastItIsRefusedBeforeAByteChanges) {
     close(screen_rows[0]);
     waitpid(child, nullptr, 0);
     EXPECT_EQ(rows,
-              pad(10) + " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|");
+              pad(10) + " CANNOT SAVE 'list.xjb': THE FILE PASSES A SIZE LIMIT, PRESS A KEY|");
     EXPECT_EQ(dir.read("twin.xjb"), old);
 }
 

@@ -272,7 +272,7 @@ for how in rename in-place; do
     e2e_check "$what: the program started with every signal at its default" e2e_signals_default
     e2e_keys y
     e2e_check "$what: the error shows" \
-        e2e_wait_for "CANNOT SAVE 'LIST.XJB': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY"
+        e2e_wait_for "CANNOT SAVE 'LIST.XJB': THE FILE PASSES A SIZE LIMIT, PRESS A KEY"
     e2e_check "$what: no damage claimed, nothing was changed" \
         e2e_screen_lacks 'COULD NOT BE PUT BACK'
     e2e_keys k
