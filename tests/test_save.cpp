@@ -443,6 +443,9 @@ TEST_F(SavePrompt, RefusedTargetsAreShownAndTheQuestionComesBack) {
          error_row("pipe.xjb", "IT IS NOT A REGULAR FILE")},
         {"missing_directory", [] {}, "cnodir/x.xjb\r",
          error_row("nodir/x.xjb", "NO SUCH DIRECTORY")},
+        // The kernel's files call themselves regular; a save must not write into one.
+        {"kernel_file", [] { symlink("/proc/self/comm", "zkern.xjb"); }, "czkern.xjb\ry",
+         error_row("zkern.xjb", "IT IS NOT A REGULAR FILE")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
