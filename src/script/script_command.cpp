@@ -42,7 +42,7 @@ constexpr CommandInfo COMMANDS[] = {
 };
 
 constexpr std::string_view DROP_OPTION = "--drop";
-constexpr const char* DROP_HINT = "--drop saves without it";
+constexpr const char* DROP_HINT = "--drop saves all the same";
 // A line number past any list: it names no line, whatever more digits it has.
 constexpr std::size_t NUMBER_PAST_ANY = 1000;
 

@@ -15,6 +15,8 @@
 // short, another call into it waits for ever, as a call into a library that holds a lock of its
 // own would: a fault handler that calls it again hangs.
 // ZIB_FAULT_MARK=PATH: a file made when the fault strikes, for the test to wait on.
+// ZIB_FAULT_RESUME=PATH, a FIFO: a pause waits for the test to open it for writing and close it,
+// in place of a signal, for a program that has no handler a signal could wake it with.
 // Each fault strikes once; later calls pass, so the save can be tried again.
 #include <cerrno>
 #include <charconv>
@@ -142,9 +144,25 @@ void mark() {
     }
 }
 
+// Makes the mark, then waits until the test is done with the FIFO.
+void stop_until_resumed(const char* fifo) {
+    mark();
+    const int fd = open(fifo, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char byte = 0;
+        while (read(fd, &byte, 1) > 0) {
+        }
+        close(fd);
+    }
+}
+
 // Makes the mark, then waits for a signal: blocked first, so one sent the moment the mark shows
-// cannot slip in before the wait.
+// cannot slip in before the wait. With ZIB_FAULT_RESUME, waits on that FIFO instead.
 void stop_until_signalled() {
+    if (const char* fifo = std::getenv("ZIB_FAULT_RESUME")) {
+        stop_until_resumed(fifo);
+        return;
+    }
     sigset_t all;
     sigset_t old;
     sigfillset(&all);
