@@ -793,9 +793,9 @@ TEST(ListCommands, AnotherWriterBetweenTheReadAndTheWriteIsNotWrittenOver) {
     const std::string outputs = outputs_of(dir);
     const Options faulted{"C.UTF-8",
                           false,
-                          {"LD_PRELOAD=" ZIB_FAULT_LIB, "ASAN_OPTIONS=verify_asan_link_order=0",
-                           "ZIB_FAULT=write:pause", "ZIB_FAULT_MARK=" + mark,
-                           "ZIB_FAULT_RESUME=" + resume}};
+                          {std::string("LD_PRELOAD=") + ZIB_FAULT_LIB,
+                           "ASAN_OPTIONS=verify_asan_link_order=0", "ZIB_FAULT=write:pause",
+                           "ZIB_FAULT_MARK=" + mark, "ZIB_FAULT_RESUME=" + resume}};
     const pid_t pid = start({"--add", "A.XJB", "E:\\X"}, faulted, outputs);
     ASSERT_GT(pid, 0);
     const bool paused = wait_for_mark(mark, pid);
