@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -242,6 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
              "P.XJB",
              FIFO,
              {"--print", "P.XJB"},
+             SAME,
+             "",
+             error("P.XJB", "not a regular file"),
+             1},
+        Case{"add_to_a_fifo",
+             "P.XJB",
+             FIFO,
+             {"--add", "P.XJB", "X"},
              SAME,
              "",
              error("P.XJB", "not a regular file"),
@@ -780,16 +789,13 @@ bool wait_for_mark(const std::string& path, pid_t pid) {
     }
 }
 
-// Someone else writes the file between the read and the save's write: the save sees it, writes
-// nothing over it and says so. The fault library stops the save as it writes its new file, at
-// the point where the check before the rename is still to come.
-TEST(ListCommands, AnotherWriterBetweenTheReadAndTheWriteIsNotWrittenOver) {
-    TempDir dir;
-    dir.write("A.XJB", LIST);
+// A run of --add stopped by the fault library as the save writes its new file: after the read,
+// before the check ahead of the rename. between runs while it waits; then it goes on.
+ScriptRun add_stopped_in_the_save(const TempDir& dir, const std::function<void(pid_t)>& between) {
     const std::string mark = dir.path().string() + ".mark";
     const std::string resume = dir.path().string() + ".resume";
-    ASSERT_EQ(mkfifo(mark.c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo(resume.c_str(), 0600), 0);
+    EXPECT_EQ(mkfifo(mark.c_str(), 0600), 0);
+    EXPECT_EQ(mkfifo(resume.c_str(), 0600), 0);
     const std::string outputs = outputs_of(dir);
     const Options faulted{"C.UTF-8",
                           false,
@@ -797,22 +803,41 @@ TEST(ListCommands, AnotherWriterBetweenTheReadAndTheWriteIsNotWrittenOver) {
                            "ASAN_OPTIONS=verify_asan_link_order=0", "ZIB_FAULT=write:pause",
                            "ZIB_FAULT_MARK=" + mark, "ZIB_FAULT_RESUME=" + resume}};
     const pid_t pid = start({"--add", "A.XJB", "E:\\X"}, faulted, outputs);
-    ASSERT_GT(pid, 0);
-    const bool paused = wait_for_mark(mark, pid);
+    const bool paused = pid > 0 && wait_for_mark(mark, pid);
     if (paused) {
-        dir.write("A.XJB", "THEIRS\r\n"); // the other writer
-        const int fd = open(resume.c_str(), O_WRONLY | O_CLOEXEC);
-        close(fd);
+        between(pid);
+        close(open(resume.c_str(), O_WRONLY | O_CLOEXEC));
     }
-    const ScriptRun run = finish(pid, outputs);
-    ASSERT_TRUE(paused) << run.err;
+    ScriptRun run = finish(pid, outputs);
+    EXPECT_TRUE(paused) << "the save was not stopped: " << run.err;
+    for (const std::string& path : {mark, resume, outputs + ".out", outputs + ".err"}) {
+        unlink(path.c_str());
+    }
+    return run;
+}
+
+// Someone else writes the file between the read and the save's write: the save sees it, writes
+// nothing over it and says so.
+TEST(ListCommands, AnotherWriterBetweenTheReadAndTheWriteIsNotWrittenOver) {
+    TempDir dir;
+    dir.write("A.XJB", LIST);
+    const ScriptRun run =
+        add_stopped_in_the_save(dir, [&](pid_t) { dir.write("A.XJB", "THEIRS\r\n"); });
     EXPECT_EQ(run.err, error("A.XJB", "it changed on disk since it was read: nothing written"));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(dir.read("A.XJB"), "THEIRS\r\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"A.XJB"});
-    for (const std::string& path : {mark, resume, outputs + ".out", outputs + ".err"}) {
-        unlink(path.c_str());
-    }
+}
+
+// A request to end that comes during the save ends the program once the save is done: the new
+// list whole, no temporary file, and the status the signal gives.
+TEST(ListCommands, ARequestToEndDuringTheSaveWaitsForItsEnd) {
+    TempDir dir;
+    dir.write("A.XJB", LIST);
+    const ScriptRun run = add_stopped_in_the_save(dir, [](pid_t pid) { kill(pid, SIGTERM); });
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_EQ(dir.read("A.XJB"), LIST + "E:\\X\r\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"A.XJB"});
 }
 
 } // namespace
