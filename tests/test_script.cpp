@@ -395,6 +395,17 @@ INSTANTIATE_TEST_SUITE_P(
                  error("A.XJB", "TEXT \"C:\\A\\x09B\" holds a control byte, which no setting is "
                                 "written with"),
              1},
+        Case{"text_with_a_line_feed_or_a_ctrl_z",
+             "A.XJB",
+             LIST,
+             {"--add", "A.XJB", "C:\\A\nB", "C:\\A\x1a"},
+             SAME,
+             "",
+             error("A.XJB", "TEXT \"C:\\A\\x0aB\" holds a control byte the next load would "
+                            "not read back") +
+                 error("A.XJB", "TEXT \"C:\\A\\x1a\" holds a control byte the next load "
+                                "would not read back"),
+             1},
         Case{"text_with_a_character_cp437_lacks",
              "A.XJB",
              LIST,
