@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -848,6 +849,22 @@ TEST(ListCommands, ARequestToEndDuringTheSaveWaitsForItsEnd) {
     const ScriptRun run = add_stopped_in_the_save(dir, [](pid_t pid) { kill(pid, SIGTERM); });
     EXPECT_EQ(run.status, 128 + SIGTERM);
     EXPECT_EQ(dir.read("A.XJB"), LIST + "E:\\X\r\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"A.XJB"});
+}
+
+// A fault during the save ends the program by that fault, and takes the save's temporary file
+// with it: the old list whole.
+TEST(ListCommands, AFaultDuringTheSaveLeavesTheOldFileAndNoTemporaryOne) {
+    const rlimit no_core{0, 0};
+    rlimit old_core{};
+    getrlimit(RLIMIT_CORE, &old_core);
+    setrlimit(RLIMIT_CORE, &no_core); // the child's too: no core file in the directory
+    TempDir dir;
+    dir.write("A.XJB", LIST);
+    const ScriptRun run = add_stopped_in_the_save(dir, [](pid_t pid) { kill(pid, SIGSEGV); });
+    setrlimit(RLIMIT_CORE, &old_core);
+    EXPECT_EQ(run.status, 128 + SIGSEGV);
+    EXPECT_EQ(dir.read("A.XJB"), LIST);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"A.XJB"});
 }
 

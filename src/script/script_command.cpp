@@ -9,6 +9,7 @@
 #include "files/save_losses_words.hpp"
 #include "files/typed_line_loss.hpp"
 #include "save/other_file.hpp"
+#include "save/pending_temp.hpp"
 #include "save/safe_save.hpp"
 #include "script/list_commands.hpp"
 #include "text/escape_name.hpp"
@@ -21,6 +22,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -339,24 +341,47 @@ void tell_refusal(const Output& o, const char* file, ListRefusal refusal, std::s
     std::fputs("\n", o.err);
 }
 
-// The end requests (TERM, INT, HUP, ...) held back while a save runs, so that it finishes, whole,
-// before one of them ends the program; the faults are left to act at once.
-class EndRequestsHeld {
+// The faults, which act at once, a save in progress or not.
+constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+
+// A fault during the save takes the save's temporary file away, then ends the program by the
+// same signal, its default action put back as the handler is entered.
+extern "C" void fault_during_save(int signal) {
+    remove_pending_temp();
+    raise(signal);
+}
+
+// While a save runs: the end requests (TERM, INT, HUP, ...) held back, so that it finishes,
+// whole, before one of them ends the program; a fault removes its temporary file first.
+class SaveSignals {
   public:
-    EndRequestsHeld() {
+    SaveSignals() {
         sigset_t held;
         sigfillset(&held);
-        for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+        for (const int fault : FAULT_SIGNALS) {
             sigdelset(&held, fault);
         }
-        sigprocmask(SIG_BLOCK, &held, &old_);
+        sigprocmask(SIG_BLOCK, &held, &old_mask_);
+        struct sigaction action {};
+        action.sa_handler = fault_during_save;
+        action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(FAULT_SIGNALS); ++i) {
+            sigaction(FAULT_SIGNALS[i], &action, &old_actions_[i]);
+        }
     }
-    ~EndRequestsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-    EndRequestsHeld(const EndRequestsHeld&) = delete;
-    EndRequestsHeld& operator=(const EndRequestsHeld&) = delete;
+    ~SaveSignals() {
+        for (std::size_t i = 0; i < std::size(FAULT_SIGNALS); ++i) {
+            sigaction(FAULT_SIGNALS[i], &old_actions_[i], nullptr);
+        }
+        sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+    }
+    SaveSignals(const SaveSignals&) = delete;
+    SaveSignals& operator=(const SaveSignals&) = delete;
 
   private:
-    sigset_t old_{};
+    sigset_t old_mask_{};
+    std::array<struct sigaction, std::size(FAULT_SIGNALS)> old_actions_{};
 };
 
 // What a save of the edited list leaves out of the file as read: told, and the save refused,
@@ -393,7 +418,7 @@ bool save(const Output& o, const char* name, ReadFile& f) {
     if (!f.exists && names_another_file(name, f.stamp, through_link)) {
         result.error = FileError::Changed; // made by someone else since it was looked for
     } else {
-        const EndRequestsHeld held;
+        const SaveSignals signals;
         result = save_list_file(name, f.list.table, f.stamp, StampCheck::SameName);
     }
     if (result.ok()) {
