@@ -778,24 +778,19 @@ TEST(ListCommands, TheSaveKeepsOwnerModeAttributesAndLinks) {
     }
 }
 
-// Waits until the FIFO at path is opened for writing and closed again, or the program ends.
+// Waits until the FIFO open for reading as fd (opened before the program started, so that a
+// writer that comes and goes is seen) was opened for writing and closed, or the program ends.
 // False when it ended first.
-bool wait_for_mark(const std::string& path, pid_t pid) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+bool wait_for_mark(int fd, pid_t pid) {
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         // A FIFO reports its hang-up once a writer has come and gone; the wait is cut short
         // only to look whether the program ended without reaching the mark.
         if (poll(&p, 1, 200) > 0 && (p.revents & POLLHUP) != 0) {
-            close(fd);
             return true;
         }
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
-            close(fd);
             return false;
         }
     }
@@ -814,11 +809,17 @@ ScriptRun add_stopped_in_the_save(const TempDir& dir, const std::function<void(p
                           {std::string("LD_PRELOAD=") + ZIB_FAULT_LIB,
                            "ASAN_OPTIONS=verify_asan_link_order=0", "ZIB_FAULT=write:pause",
                            "ZIB_FAULT_MARK=" + mark, "ZIB_FAULT_RESUME=" + resume}};
+    const int mark_fd = open(mark.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const pid_t pid = start({"--add", "A.XJB", "E:\\X"}, faulted, outputs);
-    const bool paused = pid > 0 && wait_for_mark(mark, pid);
+    const bool paused = pid > 0 && mark_fd >= 0 && wait_for_mark(mark_fd, pid);
+    close(mark_fd);
     if (paused) {
         between(pid);
-        close(open(resume.c_str(), O_WRONLY | O_CLOEXEC));
+        // The program has the FIFO open for reading: this never waits, and fails once it ended.
+        const int resume_fd = open(resume.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (resume_fd >= 0) {
+            close(resume_fd);
+        }
     }
     ScriptRun run = finish(pid, outputs);
     EXPECT_TRUE(paused) << "the save was not stopped: " << run.err;

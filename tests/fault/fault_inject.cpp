@@ -26,6 +26,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -144,16 +145,29 @@ void mark() {
     }
 }
 
-// Makes the mark, then waits until the test is done with the FIFO.
+// Makes the mark, then waits until the test has opened the FIFO for writing and closed it. The
+// FIFO is open for reading before the mark shows, so the test's opening never waits, and fails
+// rather than waits once this program has gone.
 void stop_until_resumed(const char* fifo) {
+    const int fd = open(fifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     mark();
-    const int fd = open(fifo, O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char byte = 0;
-        while (read(fd, &byte, 1) > 0) {
-        }
-        close(fd);
+    if (fd < 0) {
+        return;
     }
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, -1) < 0 && errno != EINTR) {
+            break;
+        }
+        if ((p.revents & POLLIN) != 0) {
+            char byte = 0;
+            while (read(fd, &byte, 1) > 0) {
+            }
+        } else if ((p.revents & (POLLHUP | POLLERR)) != 0) {
+            break; // the writer came and went
+        }
+    }
+    close(fd);
 }
 
 // Makes the mark, then waits for a signal: blocked first, so one sent the moment the mark shows
