@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int NAMED_KEYS = static_cast<int>(NamedKey::Tab) + 1;
+constexpr int NAMED_KEYS = static_cast<int>(NamedKey::Center) + 1;
 
 // Keys as a terminal sends them, with the bytes a PC keyboard gives for them.
 struct Sequence {
@@ -21,22 +21,26 @@ struct Sequence {
     Bytes pc;
 };
 const Sequence SEQUENCES[] = {
-    {"\x1b[A", {0, 0x48}},     // Up
-    {"\x1b[1;5D", {0, 0x73}},  // Ctrl+Left
-    {"\x1b[3~", {0, 0x53}},    // Delete
-    {"\x1b[18~", {0, 0x41}},   // F7
-    {"\x1b[20~", {0, 0x43}},   // F9
-    {"\x1b[17;2~", {0, 0x59}}, // Shift+F6
-    {"\x1b[24~", {0, 0x86}},   // F12
-    {"\x1bOP", {0, 0x3B}},     // F1, SS3 form
-    {"\x1b[[A", {0, 0x3B}},    // F1, Linux console form
-    {"\x1bn", {0, 0x31}},      // Alt+N
-    {"\x1bx", {0, 0x2D}},      // Alt+X
-    {"\x1b\x1b[A", {0, 0x98}}, // Alt+Up, rxvt form
-    {"\x1b[<0;3;4M", {}},      // a mouse report: no key at all
-    {"\x1b[M !!", {}},         // an X10 mouse report
-    {"\x1b[?1;2c", {}},        // an answer to a query
-    {"\x1b[27;5;97~", {1}},    // Ctrl+A in xterm's modifyOtherKeys form
+    {"\x1b[A", {0, 0x48}},        // Up
+    {"\x1b[1;5D", {0, 0x73}},     // Ctrl+Left
+    {"\x1b[3~", {0, 0x53}},       // Delete
+    {"\x1b[18~", {0, 0x41}},      // F7
+    {"\x1b[20~", {0, 0x43}},      // F9
+    {"\x1b[17;2~", {0, 0x59}},    // Shift+F6
+    {"\x1b[24~", {0, 0x86}},      // F12
+    {"\x1bOP", {0, 0x3B}},        // F1, SS3 form
+    {"\x1b[[A", {0, 0x3B}},       // F1, Linux console form
+    {"\x1bn", {0, 0x31}},         // Alt+N
+    {"\x1bx", {0, 0x2D}},         // Alt+X
+    {"\x1b\x1b[A", {0, 0x98}},    // Alt+Up, rxvt form
+    {"\x1b[<0;3;4M", {}},         // a mouse report: no key at all
+    {"\x1b[M !!", {}},            // an X10 mouse report
+    {"\x1b[?1;2c", {}},           // an answer to a query
+    {"\x1b[27;5;97~", {1}},       // Ctrl+A in xterm's modifyOtherKeys form
+    {"\x1b[27;5;13~", {10}},      // Ctrl+Enter, the same
+    {"\x1bOu", {0, 0x4C}},        // the keypad's 5 with NumLock off
+    {"\x1bO5j", {0, 0x96}},       // Ctrl+KP*
+    {"\x1b[57411;3u", {0, 0x37}}, // Alt+KP* in kitty's CSI u form
     {"\x1b"
      "C",
      {0, 0x4D}},           // Right, as the learned table below has it (a vt52's form)

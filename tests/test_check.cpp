@@ -316,6 +316,15 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "",
                   {1, 2, 3, 4}},
+        // What the editor itself saves for four settings and an empty fifth: a note, status 0.
+        CheckCase{"defaults_fifth_line_as_the_editor_saves_it",
+                  {"E.DFT", "C:\\\r\nA:\\\r\nW\r\nXJB\r\n \r\n"},
+                  N("E.DFT", 5,
+                    "the fifth line is the single space the editor writes for an empty fifth "
+                    "setting: the editor reads 4 lines and shows the fifth blank"),
+                  0,
+                  "",
+                  {1, 2, 3, 4}},
         // The editor's side of this shape: DefaultsEditor.AFifthCommentLineBecomesASpace...
         CheckCase{"defaults_of_four_lines_a_comment_and_a_sixth",
                   {"H.DFT", "C:\\\r\nA:\\\r\nW\r\nXJB\r\n;no volume\r\n/v1440\r\n"},

@@ -1,7 +1,9 @@
 #include "screens/choose_file.hpp"
+#include "screens/main_menu.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -221,6 +223,39 @@ TEST(ChooserOrder, TheLastColumnUsesTheCellsUpToTheRowsEnd) {
     const ProgramRun run = run_program("3");
     EXPECT_EQ(text_at(run.screen, 27, 5, 14), "A25.JBK       ");
     EXPECT_EQ(row_text(run.screen, 5).substr(57), "45 B-SERVER-N\xafNTHLY.JBK");
+}
+
+} // namespace
+
+namespace {
+
+// Working in a directory other than the one it started in, the chooser says which, above the
+// listing and above the no-files message; their rows and texts stay as they are.
+TEST(ChooserDirectory, SaysWhichDirectoryItListsWhenItIsAnother) {
+    TempDir dir;
+    dir.write("one.xjb", "A\r\n");
+    const auto run_in = [](const std::string& keys, const char* directory) {
+        return run_entry(keys, [directory](Console& con, EditState& state) {
+            std::strcpy(state.listed_directory.data(), directory);
+            return main_menu(con, state);
+        });
+    };
+    const ProgramRun plain = run_program("2");
+    const ProgramRun told = run_in("2", "/srv/zib/sets");
+    EXPECT_EQ(row_text(told.screen, 3), std::string(9, ' ') + "Files in /srv/zib/sets");
+    EXPECT_EQ(attrs_at(told.screen, 10, 3, 2), "NN");
+    for (int row = 4; row <= 25; ++row) {
+        EXPECT_EQ(row_text(told.screen, row), row_text(plain.screen, row)) << row;
+    }
+    EXPECT_EQ(row_text(plain.screen, 3), "");
+    const ProgramRun none = run_in("3", "/srv/zib/sets");
+    EXPECT_EQ(row_text(none.screen, 3), std::string(9, ' ') + "Files in /srv/zib/sets");
+    EXPECT_TRUE(row_has(none.screen, 10, "NO 'Include' FILES FOUND IN THE CURRENT DIRECTORY"));
+    // A long path keeps its start and its end, within the row.
+    const std::string deep = "/" + std::string(100, 'p') + "/end";
+    const std::string row = row_text(run_in("2", deep.c_str()).screen, 3);
+    EXPECT_EQ(row.size(), 80u);
+    EXPECT_EQ(row.substr(row.size() - 4), "/end");
 }
 
 } // namespace

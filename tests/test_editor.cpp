@@ -284,6 +284,23 @@ TEST(NamedFile, OpensAtOnceWhereverItIsAndSavesItThere) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"sub"});
 }
 
+// A path longer than a name entry holds (a name is at most 255 bytes, a path up to PATH_MAX) is
+// opened, shown cut to its row and saved where it is.
+TEST(NamedFile, APathLongerThanANameIsOpenedAndSavedWhole) {
+    TempDir dir;
+    const std::string folders =
+        std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(60, 'c');
+    std::filesystem::create_directories(dir.path() / folders);
+    const std::string path = folders + "/L.XJB";
+    ASSERT_GT(path.size(), 300u);
+    dir.write(path, "A\r\n");
+    const ProgramRun first = run_named("", KIND_EXCLUDE, path.c_str(), true);
+    EXPECT_EQ(row_text(first.screen, 3), pad(10) + "Ln# 1  A");
+    EXPECT_EQ(row_text(first.screen, 1).size(), 80u);
+    EXPECT_TRUE(run_named("1\rB\r\ry", KIND_EXCLUDE, path.c_str(), true).ended);
+    EXPECT_EQ(dir.read(path), "B\r\n");
+}
+
 TEST(NamedFile, ANewListIsEmptyADefaultsFileHasFiveBlankLinesAndOnlyASaveCreatesIt) {
     TempDir dir;
     const ProgramRun list = run_named("", KIND_INCLUDE, "NEW.JBK", false);

@@ -106,7 +106,9 @@ TEST(KeyDecoder, EscapeNeedsTheQuietToBeTold) {
 
     run({
         {"Escape", text("\x1b") + QUIET, {27}},
-        {"Escape twice", text("\x1b\x1b") + QUIET, {27, 27}},
+        {"Escape twice within the wait is Alt+Escape", text("\x1b\x1b") + QUIET, {0, 0x01}},
+        {"Escape, a pause, Escape", text("\x1b") + QUIET + text("\x1b") + QUIET, {27, 27}},
+        {"Alt+Escape, then Escape", text("\x1b\x1b\x1b") + QUIET, {27, 0, 0x01}},
         {"Escape, then Alt+N", text("\x1b\x1bn"), {27, 0, 0x31}},
         {"quiet with nothing held", QUIET + text("a") + QUIET, {'a'}},
     });
@@ -215,9 +217,70 @@ TEST(KeyDecoder, SequencesTheLibraryPassesOnByteByByte) {
         {"Linux console F6 F10", text("\x1b[17~\x1b[21~"), {0, 0x40, 0, 0x44}},
         {"Linux console Shift+F3 Shift+F10", text("\x1b[25~\x1b[34~"), {0, 0x56, 0, 0x5D}},
         {"Linux console F11 (also its Shift+F1)", text("\x1b[23~"), {0, 0x85}},
-        {"keypad Enter and digits", text("\x1bOM\x1bOp\x1bOy\x1bOk"), {13, '0', '9', '+'}},
+        {"keypad Enter and +", text("\x1bOM\x1bOk"), {13, '+'}},
         {"modifyOtherKeys Alt+n", text("\x1b[27;3;110~"), {0, 0x31}},
         {"fixterms Ctrl+n", text("\x1b[110;5u"), {14}},
+    });
+}
+
+TEST(KeyDecoder, TheKeypadWithNumLockOffIsTheKeysUnderItsDigits) {
+    run({
+        {"ESC O and the VT100's letters: Ins End Down PgDn Left 5 Right Home Up PgUp Del",
+         text("\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy\x1bOn"),
+         {0,    0x52, 0,    0x4F, 0,    0x50, 0,    0x51, 0,    0x4B, 0,
+          0x4C, 0,    0x4D, 0,    0x47, 0,    0x48, 0,    0x49, 0,    0x53}},
+        {"the 5 as xterm, VTE and st send it", text("\x1bOE\x1b[E"), {0, 0x4C, 0, 0x4C}},
+        {"Ctrl and Alt with the 5", text("\x1b[1;5E\x1b[1;3E"), {0, 0x8F}},
+        {"the operators, whatever NumLock says",
+         text("\x1bOj\x1bOk\x1bOm\x1bOo"),
+         {'*', '+', '-', '/'}},
+        {"Alt with the operators and Enter",
+         text("\x1bO3j\x1bO3m\x1bO3k\x1bO3o\x1bO3M"),
+         {0, 0x37, 0, 0x4A, 0, 0x4E, 0, 0xA4, 0, 0xA6}},
+        {"Ctrl with the operators and Enter",
+         text("\x1bO5j\x1bO5m\x1bO5k\x1bO5o\x1bO5M"),
+         {0, 0x96, 0, 0x8E, 0, 0x90, 0, 0x95, 10}},
+        {"kitty's digits, point and operators",
+         text("\x1b[57399u\x1b[57408u\x1b[57409u\x1b[57413u"),
+         {'0', '9', '.', '+'}},
+        {"kitty's Ctrl+KP*, Alt+KP-, KP Enter",
+         text("\x1b[57411;5u\x1b[57412;3u\x1b[57414u"),
+         {0, 0x96, 0, 0x4A, 13}},
+        {"kitty's keys under the digits",
+         text("\x1b[57417u\x1b[57423;5u\x1b[57426u\x1b[57427u"),
+         {0, 0x4B, 0, 0x77, 0, 0x53, 0, 0x4C}},
+        {"Ctrl with a keypad digit is the key under it; Alt with one gives nothing",
+         text("\x1b[57399;5u\x1b[57407;5u\x1b[57399;3u"),
+         {0, 0x92, 0, 0x8D}},
+        {"past kitty's keypad", text("\x1b[57428u"), {}},
+    });
+}
+
+TEST(KeyDecoder, ModifiersReportedWithTheKeysThatHaveNoSequence) {
+    run({
+        {"modifyOtherKeys Ctrl+Enter Ctrl+Tab Ctrl+Backspace",
+         text("\x1b[27;5;13~\x1b[27;5;9~\x1b[27;5;127~"),
+         {10, 0, 0x94, 0x7F}},
+        {"modifyOtherKeys Ctrl+2 Ctrl+6 Ctrl+-",
+         text("\x1b[27;5;50~\x1b[27;5;54~\x1b[27;5;45~"),
+         {0, 0x03, 0x1E, 0x1F}},
+        {"modifyOtherKeys Shift+Enter Alt+Escape Alt+Tab",
+         text("\x1b[27;2;13~\x1b[27;3;27~\x1b[27;3;9~"),
+         {13, 0, 0x01, 0, 0xA5}},
+        {"CSI u Shift+Tab Ctrl+Tab Ctrl+Enter Ctrl+Backspace",
+         text("\x1b[9;2u\x1b[9;5u\x1b[13;5u\x1b[127;5u"),
+         {0, 0x0F, 0, 0x94, 10, 0x7F}},
+        {"CSI u without modifiers", text("\x1b[9u\x1b[13u\x1b[127u\x1b[27u"), {9, 13, 8, 27}},
+    });
+}
+
+TEST(KeyDecoder, StsEditingKeysWithoutTheKeypadMode) {
+    run({
+        {"Ctrl+End Shift+Home Shift+End Shift+Delete Ctrl+Insert",
+         text("\x1b[J\x1b[2J\x1b[K\x1b[2K\x1b[L"),
+         {0, 0x75, 0, 0x47, 0, 0x4F, 0, 0x53, 0, 0x92}},
+        {"Ctrl+Delete: the mouse report's lead alone", text("\x1b[M") + QUIET, {0, 0x93}},
+        {"other erase forms", text("\x1b[1J\x1b[3J\x1b[1K\x1b[2L\x1b[1;5J"), {}},
     });
 }
 
@@ -229,7 +292,7 @@ TEST(KeyDecoder, SequencesWithoutAPcMeaningAreSwallowedWhole) {
         {"X10 mouse report", text("\x1b[M !!"), {}},
         {"device attributes answer", text("\x1b[?1;2c"), {}},
         {"bracketed paste marks", text("\x1b[200~\x1b[201~"), {}},
-        {"keypad centre", text("\x1b[E\x1bOE\x1b[G"), {}},
+        {"the Linux console's keypad centre, unless its description says so", text("\x1b[G"), {}},
         {"unknown tilde key", text("\x1b[99~"), {}},
         {"unknown final byte", text("\x1b[1;5X"), {}},
         {"intermediate byte", text("\x1b[2 q"), {}},
@@ -329,7 +392,7 @@ TEST(KeyDecoder, BytesThatLeaveTheLearnedSequencesGoToTheGrammar) {
     run(
         {
             {"Escape", text("\x1b") + QUIET, {27}},
-            {"Escape twice", text("\x1b\x1b") + QUIET, {27, 27}},
+            {"Escape twice is Alt+Escape", text("\x1b\x1b") + QUIET, {0, 0x01}},
             {"Escape, then Alt+N", text("\x1b\x1bn"), {27, 0, 0x31}},
             {"Alt with an unlearned letter",
              text("\x1bx\x1b"
@@ -347,6 +410,25 @@ TEST(KeyDecoder, BytesThatLeaveTheLearnedSequencesGoToTheGrammar) {
             {"Escape then a named key is Alt", text("\x1b") + key(NamedKey::Left), {0, 0x9B}},
         },
         FAKE_TERMINAL);
+}
+
+// mlterm's and PuTTY's keypad corners and centre, which are the letters of other keys, and the
+// Linux console's centre.
+const Description KEYPAD_CORNERS = {
+    {"ka1", "\x1bOq"}, {"ka3", "\x1bOs"}, {"kb2", "\x1bOr"},
+    {"kc1", "\x1bOp"}, {"kc3", "\x1bOn"}, {"kb2", "\x1b[G"},
+};
+
+TEST(KeyDecoder, TheKeypadsCornersAreLearnedAsTheKeysTheyAre) {
+    run(
+        {
+            {"KP End, PgDn, Down, Ins, Del",
+             text("\x1bOq\x1bOs\x1bOr\x1bOp\x1bOn"),
+             {0, 0x4F, 0, 0x51, 0, 0x50, 0, 0x52, 0, 0x53}},
+            {"KP Home and PgUp", text("\x1bOw\x1bOy"), {0, 0x47, 0, 0x49}},
+            {"the Linux console's KP5", text("\x1b[G"), {0, 0x4C}},
+        },
+        KEYPAD_CORNERS);
 }
 
 TEST(LearnedKeys, KeysForCapabilities) {
@@ -375,6 +457,14 @@ TEST(LearnedKeys, KeysForCapabilities) {
         {"kUP9", "\x1b[1;9A", std::nullopt},
         {"kUPx", "\x1b[A", std::nullopt},
         {"cup", "\x1b[%i%p1%d;%p2%dH", std::nullopt},
+        // The keypad's corners and centre: the keys they name, or the keys their bytes are.
+        {"ka1", "\x1bOw", TermKey{NamedKey::Home}},
+        {"ka3", "\x1b[5~", TermKey{NamedKey::PageUp}},
+        {"kb2", "\x1bOu", TermKey{NamedKey::Center}},
+        {"kb2", "\x1b[G", TermKey{NamedKey::Center}}, // the Linux console
+        {"kc1", "\x1bOZ", TermKey{NamedKey::End}},
+        {"ka1", "\x1bOq", TermKey{NamedKey::End}}, // mlterm's and PuTTY's
+        {"kc3", "\x1bOn", TermKey{NamedKey::Delete}},
     };
     for (const CapabilityCase& c : cases) {
         EXPECT_EQ(key_for_capability(c.name, c.sequence), c.key) << c.name;

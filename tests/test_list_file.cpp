@@ -2,6 +2,7 @@
 #include "files/list_file.hpp"
 #include "files/list_reading.hpp"
 #include "files/read_bound.hpp"
+#include "files/typed_line_loss.hpp"
 #include "support/temp_dir.hpp"
 
 #include <cerrno>
@@ -281,8 +282,8 @@ TEST(SaveLosses, CountsWhatTheReadingLoses) {
     const Case cases[] = {
         {"nothing", "A\r\nB\r\n", -1, {}},
         {"a comment a line", "A ;x\r\nB y\r\nC\r\n", -1, {2, 0, 0, 0}},
-        // A zero byte ends a line's text, but is no comment.
-        {"zero byte", std::string("A\0B\r\nC\r\n", 8), -1, {}},
+        // A zero byte ends a line's text, but is no comment: counted on its own.
+        {"zero byte", std::string("A\0B\r\nC\r\n", 8), -1, {0, 0, 0, 0, false, 1}},
         {"comment line hides", "A\r\n;c\r\nB\r\nC\r\n", -1, {1, 2, 0, 0}},
         {"comment line at the end", "A\r\n; last\r\n", -1, {1, 0, 0, 0}},
         // Nothing but the blank line of a line split in pieces after it: nothing hidden.
@@ -293,6 +294,15 @@ TEST(SaveLosses, CountsWhatTheReadingLoses) {
         {"pieces cut", std::string(200, 'L') + "\r\n", -1, {0, 0, 0, 2}},
         {"past the twentieth", lines(1, 23), -1, {0, 0, 3, 0}},
         {"hidden and past", "A\r\n;\r\n" + lines(3, 25), -1, {1, 18, 5, 0}},
+        {"after a Ctrl-Z",
+         "A\r\nB\r\n\x1a"
+         "C\r\nD\r\n",
+         -1,
+         {0, 0, 0, 0, false, 0, 6}},
+        {"a line that starts with a zero byte",
+         std::string("A\r\n\0B\r\nC\r\n", 10),
+         -1,
+         {0, 1, 0, 0, false, 1}},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -307,6 +317,8 @@ TEST(SaveLosses, CountsWhatTheReadingLoses) {
         EXPECT_EQ(losses.hidden_lines, c.expected.hidden_lines);
         EXPECT_EQ(losses.unloaded_lines, c.expected.unloaded_lines);
         EXPECT_EQ(losses.cut_lines, c.expected.cut_lines);
+        EXPECT_EQ(losses.zero_cuts, c.expected.zero_cuts);
+        EXPECT_EQ(losses.after_ctrl_z, c.expected.after_ctrl_z);
         EXPECT_FALSE(losses.unloaded_more);
         EXPECT_EQ(losses.any(), c.expected.any());
     }
@@ -319,6 +331,46 @@ TEST(SaveLosses, CountsWhatTheReadingLoses) {
     EXPECT_TRUE(losses.unloaded_more);
     EXPECT_GT(losses.unloaded_lines, READ_MAX / 10);
     EXPECT_LT(losses.unloaded_lines, 20000u - 20u);
+}
+
+} // namespace
+
+namespace {
+
+// What the next load reads back of a typed line, as a save writes it.
+TEST(TypedLineLoss, TellsTheFirstLossTheNextLoadMakes) {
+    struct Case {
+        std::string text;
+        TypedLoss kind;
+        char at;
+    };
+    const Case cases[] = {
+        {"C:\\DATA\\*.*", TypedLoss::None, '\0'},
+        {"C:\\DATA\\*.*\n", TypedLoss::None, '\0'},
+        {"\nBLANK THEN", TypedLoss::Cut, ' '}, // a blank line, then a line cut at its space
+        {"\n", TypedLoss::None, '\0'},         // the blank line a single space makes
+        {"C:\\MY DOCS", TypedLoss::Cut, ' '},
+        {"A;B C", TypedLoss::Cut, ';'},
+        {";C:\\A", TypedLoss::HidesRest, ';'},
+        {" X", TypedLoss::HidesRest, ' '},
+        {"\n X", TypedLoss::HidesRest, ' '},    // the second line starts with the space
+        {"A B\n;C", TypedLoss::HidesRest, ';'}, // the worse of the two
+        {std::string("A\0B", 3), TypedLoss::Cut, '\0'},
+        {std::string("\0B", 2), TypedLoss::HidesRest, '\0'},
+        {"A\rB", TypedLoss::Dropped, '\r'},
+        {"\r;A", TypedLoss::HidesRest, ';'}, // the CR goes first: the ';' starts the line
+        {"A\x1a"
+         "B",
+         TypedLoss::EndsText, '\x1a'},
+        {";A\x1a", TypedLoss::EndsText, '\x1a'},
+        {"A\x01\x7f\xe9", TypedLoss::None, '\0'}, // read back byte for byte
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TypedLineLoss loss = typed_line_loss(c.text);
+        EXPECT_EQ(loss.kind, c.kind);
+        EXPECT_EQ(loss.at, c.at);
+    }
 }
 
 } // namespace

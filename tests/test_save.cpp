@@ -1,6 +1,8 @@
 #include "files/read_bound.hpp"
 #include "save/safe_save.hpp"
+#include "screens/edit_named_file.hpp"
 #include "screens/main_menu.hpp"
+#include "screens/save_losses_row.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
 
@@ -141,9 +143,92 @@ TEST_F(SavePrompt, ChangeNameAsksForTheNewNameAndBeforeReplacingAnExistingFile) 
     EXPECT_EQ(row_text(through.screen, 21), pad(10) + " THE LINK LEADS TO 'taken.jbk'");
     EXPECT_TRUE(run("clist.xjb\r").ended);
     EXPECT_EQ(dir.read("list.xjb"), SAVED);
-    // The name takes at most 12 characters.
+    // The name takes what the row leaves after the prompt: 50 characters here.
     run("c123456789.xjbZZ\r");
-    EXPECT_EQ(dir.read("123456789.xj"), SAVED);
+    EXPECT_EQ(dir.read("123456789.xjbZZ"), SAVED);
+}
+
+// The new name takes the rest of its row, never fewer than 12 characters; more than it takes is
+// refused with the reason, never saved under the part that was taken.
+TEST_F(SavePrompt, ANewNameTakesTheRowAndOneTooLongIsRefused) {
+    const std::string fifty = std::string(46, 'n') + ".XJB";
+    const ProgramRun typed = run("c" + fifty);
+    EXPECT_EQ(row_text(typed.screen, 18), pad(10) + "Change list.xjb to: " + fifty);
+    EXPECT_EQ(typed.screen.column, 80);
+    EXPECT_EQ(typed.screen.row, 18);
+    EXPECT_TRUE(run("c" + fifty + "\r").ended);
+    EXPECT_EQ(dir.read(fifty), SAVED);
+
+    const ProgramRun refused = run("c" + fifty + "X\r");
+    ASSERT_FALSE(refused.ended);
+    const std::string message = row_text(refused.screen, 20);
+    EXPECT_NE(message.find("': THE NAME IS TOO LONG, PRESS A KEY"), std::string::npos) << message;
+    EXPECT_LE(message.size(), 80u);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"list.xjb", fifty}));
+    const ProgramRun back = run("c" + fifty + "X\rk");
+    ASSERT_FALSE(back.ended);
+    EXPECT_TRUE(row_has(back.screen, 14, "Y)es A)bort C)hange Name:"));
+}
+
+// The PC's 12 characters where the chosen name leaves the row no more: the chosen name is cut.
+TEST(SavePromptLongName, KeepsTwelveCharactersForTheNewName) {
+    TempDir dir;
+    const std::string folder(55, 'd');
+    std::filesystem::create_directories(dir.path() / folder);
+    const std::string chosen = folder + "/L.XJB";
+    dir.write(chosen, "A\r\n");
+    const auto run_on = [&](const std::string& keys) {
+        return run_entry(keys, [&](Console& con, EditState& state) {
+            return edit_named_file(con, state, KIND_EXCLUDE, chosen.c_str(), true);
+        });
+    };
+    const ProgramRun typed = run_on("1\rB\r\rc123456789012");
+    const std::string row = row_text(typed.screen, 18);
+    EXPECT_EQ(row.size(), 79u);
+    EXPECT_EQ(row.substr(row.size() - 17), " to: 123456789012");
+    EXPECT_NE(row.find('\xaf'), std::string::npos); // the chosen name cut
+    EXPECT_TRUE(row_has(run_on("1\rB\r\rc1234567890123\r").screen, 20, "THE NAME IS TOO LONG"));
+}
+
+// A bare new name goes beside the file being edited, one with a directory part from the working
+// directory; a name that differs from a file's only in case is that file.
+TEST(SavePromptPlaces, BareNamesGoBesideTheFileAndCaseFindsTheStoredName) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sub");
+    dir.write("sub/L.XJB", "A\r\n");
+    const auto run_on = [&](const std::string& keys) {
+        return run_entry(keys, [&](Console& con, EditState& state) {
+            return edit_named_file(con, state, KIND_EXCLUDE, "sub/L.XJB", true);
+        });
+    };
+    const std::string to_name = "1\rB\r\rc";
+    EXPECT_TRUE(run_on(to_name + "COPY.XJB\r").ended);
+    EXPECT_EQ(dir.read("sub/COPY.XJB"), "B\r\n");
+    EXPECT_FALSE(dir.exists("COPY.XJB"));
+    EXPECT_TRUE(run_on(to_name + "./HERE.XJB\r").ended);
+    EXPECT_EQ(dir.read("HERE.XJB"), "B\r\n");
+
+    dir.write("sub/OTHER.XJB", "THEIRS\r\n");
+    const ProgramRun asked = run_on(to_name + "other.xjb\r");
+    ASSERT_FALSE(asked.ended);
+    EXPECT_EQ(row_text(asked.screen, 20),
+              pad(10) + " 'sub/OTHER.XJB' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT");
+    EXPECT_TRUE(run_on(to_name + "other.xjb\ry").ended);
+    EXPECT_EQ(dir.read("sub/OTHER.XJB"), "B\r\n");
+    EXPECT_FALSE(dir.exists("sub/other.xjb"));
+    // The file being edited, in other letters: saved as itself, nothing asked.
+    EXPECT_TRUE(run_on("1\rC\r\rcl.xjb\r").ended);
+    EXPECT_EQ(dir.read("sub/L.XJB"), "C\r\n");
+    // Several files that differ from it only in case: refused, none of them written.
+    dir.write("sub/Other.xjb", "MORE\r\n");
+    const ProgramRun several = run_on(to_name + "other.XJB\r");
+    ASSERT_FALSE(several.ended);
+    EXPECT_TRUE(row_has(several.screen, 20, "SEVERAL FILES DIFFER IN CASE, PRESS A KEY"));
+    EXPECT_EQ(dir.read("sub/OTHER.XJB"), "B\r\n");
+    EXPECT_EQ(dir.read("sub/Other.xjb"), "MORE\r\n");
+    // The exact name wins over the others.
+    EXPECT_TRUE(row_has(run_on(to_name + "Other.xjb\r").screen, 20,
+                        " 'sub/Other.xjb' EXISTS: Y OVERWRITES IT"));
 }
 
 TEST_F(SavePrompt, SaysWhatASaveLeavesOutOfTheFileAsRead) {
@@ -160,17 +245,27 @@ TEST_F(SavePrompt, SaysWhatASaveLeavesOutOfTheFileAsRead) {
     };
     const Case cases[] = {
         {"nothing_lost", "A\r\nB\r\n", "1\rX\r\r", ""},
-        {"comments", "A ; one\r\nB;two\r\nC\r\n", "1\rX\r\r", pad(10) + "Not saved: 2 comments"},
+        {"comments", "A ; one\r\nB;two\r\nC\r\n", "1\rX\r\r",
+         pad(10) + "A save leaves out: 2 comments"},
         // The comment-only line is a comment too, and hides what follows it.
         {"hidden", "A\r\n;c\r\nB\r\nC\r\n", "1\rX\r\r",
-         pad(10) + "Not saved: 1 comment, 2 hidden lines"},
+         pad(10) + "A save leaves out: 1 comment, 2 hidden lines"},
         // Adding a line fills the slot that ended the list: the hidden lines are saved again.
         {"hidden_come_back", "A\r\n;c\r\nB\r\nC\r\n", "2\ryX\r\r",
-         pad(10) + "Not saved: 1 comment"},
-        {"cut", "A\r\n" + long_line + "\r\n", "1\rX\r\r", pad(10) + "Not saved: 1 line cut at 59"},
-        {"past_twenty", many_lines, "1\rX\r\r", pad(10) + "Not saved: 5 lines past 20"},
+         pad(10) + "A save leaves out: 1 comment"},
+        {"cut", "A\r\n" + long_line + "\r\n", "1\rX\r\r",
+         pad(10) + "A save leaves out: 1 line cut at 59"},
+        {"past_twenty", many_lines, "1\rX\r\r", pad(10) + "A save leaves out: 5 lines past 20"},
+        // What a Ctrl-Z or a zero byte ends is left out too.
+        {"ctrl_z",
+         "A.TMP\r\nB.TMP\r\n\x1a"
+         "C.TMP\r\nD.TMP\r\n",
+         "1\rX\r\r", pad(10) + "A save leaves out: 14 bytes after a Ctrl-Z"},
+        {"zero_byte", std::string("A\0B\r\nC\r\n", 8), "2\rX\r\r",
+         pad(10) + "A save leaves out: 1 line cut at a zero byte"},
+        // Too long for the row in the long words: the shorter ones.
         {"all", "A ;c\r\n" + long_line + "\r\n;\r\nH\r\n" + many_lines, "1\rX\r\r",
-         pad(8) + "Not saved: 2 comments, 17 hidden lines, 1 line cut at 59, 9 lines past 20"},
+         pad(10) + "A save leaves out: 2 comments, 17 hidden, 1 line cut at 59, 9 past 20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,14 +296,75 @@ TEST_F(SavePrompt, SaysWhatASaveLeavesOutOfTheFileAsRead) {
     dir.write("list.xjb", crowded);
     const ProgramRun r = run_program("20\r\r1\rX\r\r");
     const std::string row = row_text(r.screen, 16);
-    const std::string told = "Not saved: 11 comments, 9 hidden lines, 10 lines cut at 59, ";
+    const std::string told = "A save leaves out: 11 comments, 9 hidden, 10 cut at 59, ";
     const std::size_t at = row.find(told);
     ASSERT_NE(at, std::string::npos) << row;
-    EXPECT_LT(at, 9u); // moved left of column 10
-    EXPECT_EQ(row.size(), 80u);
+    EXPECT_LE(row.size(), 80u);
     const std::string count = row.substr(at + told.size(), row.size() - at - told.size());
-    EXPECT_EQ(count.substr(count.find('+')), "+ lines past 20") << count;
+    EXPECT_EQ(count.substr(count.find('+')), "+ past 20") << count;
     EXPECT_EQ(r.screen.row, 14);
+}
+
+// Every kind of loss at once is more than the row holds even in the short words: what does not
+// fit ends as "...", and the row stays within 80 columns.
+TEST(SaveLossesRow, EveryKindAtOnceEndsInDots) {
+    SaveLosses all;
+    all.comments = 11;
+    all.hidden_lines = 9;
+    all.cut_lines = 10;
+    all.zero_cuts = 10;
+    all.unloaded_lines = 99999;
+    all.unloaded_more = true;
+    all.after_ctrl_z = 65536;
+    const SaveLossesText row = save_losses_text(all);
+    const std::string text(row.text.data(), row.length);
+    EXPECT_EQ(text.substr(0, 49), "A save leaves out: 11 comments, 9 hidden, 10 cut ");
+    EXPECT_LE(text.size(), 80u);
+    EXPECT_EQ(text.substr(text.size() - 5), ", ...") << text;
+}
+
+// Typed text that the next load would not read back is told below the file's losses, with the
+// reason; the blank a leading space makes and the fifth line the editor gives are not.
+TEST(SavePromptTyped, TellsWhatTheNextLoadCutsOfTypedLines) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string keys; // from the first edit screen to the end of editing
+        std::string row;  // row 17
+    };
+    const Case cases[] = {
+        {"plain", "1\rX\r\r", ""},
+        {"space", "1\rC:\\MY DOCS\\*.*\r\r", "1 typed line is cut at a space on the next load"},
+        {"both_reasons", "1\rA;B\r2\rC D\r\r",
+         "2 typed lines are cut at a space or ';' on the next load"},
+        {"semicolon_first", "1\r;C:\\A\\*.*\r\r",
+         "Line 1 starts with ';': the next load hides it and the lines below"},
+        {"leading_space_is_a_blank_line", "2\r X\r\r", ""},
+        {"two_leading_spaces", "2\r  X\r\r",
+         "Line 2 starts with a space: the next load hides it and the lines below"},
+        {"added_with_a_space", "4\ry X\r\r",
+         "Line 4 starts with a space: the next load hides it and the lines below"},
+        {"cut_and_hiding", "1\rA B\r3\r;C\r\r",
+         "Next load: line 3 (';') hides the rest; 1 typed line cut at a space"},
+        // Lines after the hiding one are hidden whole: their cuts are not counted.
+        {"cut_after_hiding", "1\r;A\r2\rB C\r\r",
+         "Line 1 starts with ';': the next load hides it and the lines below"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("list.xjb", "A\r\nB\r\nC\r\n");
+        const ProgramRun r = run_program("20\r\r" + c.keys);
+        ASSERT_FALSE(r.ended);
+        EXPECT_EQ(row_text(r.screen, 17), c.row.empty() ? "" : pad(10) + c.row);
+        if (!c.row.empty()) {
+            EXPECT_EQ(attrs_at(r.screen, 10, 17, 1), "H");
+        }
+        EXPECT_EQ(r.screen.row, 14); // the cursor stays after the answers
+    }
+    dir.write("set.dft", "P\r\nQ\r\nN\r\nXJB\r\n");
+    const ProgramRun defaults = run_program("10\r\r1\rR\r\r");
+    ASSERT_FALSE(defaults.ended);
+    EXPECT_EQ(row_text(defaults.screen, 17), "");
 }
 
 TEST_F(SavePrompt, EscapeOrAnEmptyNewNameBringsBackTheAnswersAndWritesNothing) {
@@ -536,9 +692,9 @@ TEST_F(InPlace, WithoutAReservationALongerTextHasItsNewEndWrittenFirst) {
     EXPECT_EQ(dir.read("twin.xjb"), text);
 }
 
-// Under a file-size limit the write stops at the limit, and the put-back writes only what the
-// write changed, all of it below the limit: the old text is back and the screen says so.
-TEST_F(InPlace, UnderAFileSizeLimitOnlyWhatTheWriteChangedIsPutBack) {
+// Under a file-size limit a write would stop at the limit: a new text that ends past it is
+// refused before a byte of the file changes, so there is nothing to put back.
+TEST_F(InPlace, UnderAFileSizeLimitATextPastItIsRefusedBeforeAByteChanges) {
     std::string old;
     for (int i = 0; i < 20; ++i) {
         old += std::string(59, 'x') + "\r\n"; // 1,220 bytes, past the limit already
@@ -566,9 +722,8 @@ TEST_F(InPlace, UnderAFileSizeLimitOnlyWhatTheWriteChangedIsPutBack) {
     }
     close(screen_rows[0]);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ(rows, pad(10) +
-                        " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|" +
-                        pad(10) + " THE OLD TEXT WAS PUT BACK");
+    EXPECT_EQ(rows,
+              pad(10) + " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|");
     EXPECT_EQ(dir.read("twin.xjb"), old);
 }
 
@@ -1035,20 +1190,28 @@ std::string xattr_of(const char* file, const char* name) {
     return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
 }
 
-// A trusted attribute, which an ordinary user cannot list: the file is written in place, so it
-// stays.
-TEST_F(SavePrompt, AsAnOrdinaryUserAttributesTheUserCannotSeeAreKept) {
+ino_t inode_of(const char* name) {
+    struct stat st {};
+    stat(name, &st);
+    return st.st_ino;
+}
+
+// A trusted attribute, which an ordinary user can neither list nor set: that user's save goes by
+// rename all the same, whole for every reader, and the new file is without it.
+TEST_F(SavePrompt, AsAnOrdinaryUserTheSaveGoesByRenameWithoutAttributesTheUserCannotSee) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to set a trusted attribute";
     }
     chmod(dir.path().c_str(), 0777);
     ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
-    if (setxattr("list.xjb", "trusted.zib", "kept", 4, 0) != 0) {
+    if (setxattr("list.xjb", "trusted.zib", "root's", 6, 0) != 0) {
         GTEST_SKIP() << "this file system keeps no trusted attributes: " << std::strerror(errno);
     }
+    const ino_t before = inode_of("list.xjb");
     ASSERT_TRUE(run_as_user(TO_PROMPT + "y"));
     EXPECT_EQ(dir.read("list.xjb"), SAVED);
-    EXPECT_EQ(xattr_of("list.xjb", "trusted.zib"), "kept");
+    EXPECT_NE(inode_of("list.xjb"), before);
+    EXPECT_EQ(xattr_of("list.xjb", "trusted.zib"), "(none)");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"list.xjb"});
 }
 
@@ -1070,8 +1233,10 @@ TEST_F(SavePrompt, AsAnOrdinaryUserExtendedAttributesAndAnAclSurviveEitherKindOf
         if (linked) {
             ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
         }
+        const ino_t before = inode_of("list.xjb");
         ASSERT_TRUE(run_as_user(TO_PROMPT + "y"));
         EXPECT_EQ(dir.read("list.xjb"), SAVED);
+        EXPECT_EQ(inode_of("list.xjb") == before, linked);
         EXPECT_EQ(xattr_of("list.xjb", "user.zib"), "kept");
         if (has_acl) {
             EXPECT_EQ(xattr_of("list.xjb", "system.posix_acl_access"), acl);

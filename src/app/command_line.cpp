@@ -2,6 +2,7 @@
 
 #include "check/check_command.hpp"
 #include "files/dir_search.hpp"
+#include "files/name_case.hpp"
 #include "script/script_command.hpp"
 #include "state/edit_state.hpp"
 #include "text/escape_name.hpp"
@@ -37,7 +38,7 @@ constexpr const char* USAGE_BEFORE_CHECK_OPTION =
     "A full-screen editor for the settings files of the ZIB backup program: defaults\n"
     "files (*.DFT), exclude lists (*.XJB) and include lists (*.JBK). It edits the\n"
     "files of the current directory, or of DIRECTORY, one file a run, in a terminal\n"
-    "of 80x25 or more. FILE, a name ending in .DFT, .XJB or .JBK in any case, is\n"
+    "of 80x24 or more. FILE, a name ending in .DFT, .XJB or .JBK in any case, is\n"
     "opened at once, without the menu, and saved where it is; a FILE not there yet\n"
     "starts a new, empty list (a defaults file with its five lines blank), which\n"
     "only a save creates.\n"
@@ -62,10 +63,13 @@ constexpr const char* USAGE_AFTER_SCRIPT_OPTIONS =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "Only the first argument counts, but for the options that take more. One that\n"
-    "begins with '-' and is none of these is refused with status 2; one that names\n"
-    "no directory and no settings file is ignored.\n"
+    "begins with '-' and is none of these is refused with status 2; one that looks\n"
+    "like a path (a '/' in it, or an extension) but names no directory and no\n"
+    "settings file, with status 1; any other word, such as a DOS switch (/X), is\n"
+    "ignored.\n"
     "\n"
-    "The manual: man zibedit\n";
+    "The manual: man zibedit, or before installing, in the source tree:\n"
+    "man ./docs/zibedit.1\n";
 
 constexpr const char* VERSION_TEXT = "zibedit " ZIBEDIT_VERSION "\n";
 
@@ -103,38 +107,101 @@ bool is_directory(const char* name) {
     return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Whether the directory part of a path ("." when it has none) is a directory. The path is
-// shorter than a name entry, so its directory part fits the buffer.
+// Whether the directory part of a path ("." when it has none) is a directory.
 bool in_a_directory(const char* path) {
     const char* slash = std::strrchr(path, '/');
     if (slash == nullptr) {
         return is_directory(".");
     }
-    std::array<char, NAME_ENTRY_SIZE> directory{};
+    PathBuffer directory{};
     const auto length = slash == path ? std::size_t{1} : static_cast<std::size_t>(slash - path);
     std::memcpy(directory.data(), path, length);
     return is_directory(directory.data());
 }
 
-// A settings file to open: there already, or new in a directory that is.
+// The last part of a path, the name itself.
+const char* last_part(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+// The path the editor opens: the name as given, or the one file that differs from it only in
+// case; kept for the whole run.
+PathBuffer opened_path{};
+
+// A settings file to open: there already (in the letters' case given, or in the only other
+// case it is there in), or new in a directory that is.
 StartRequest open_file(const char* path, FileKind kind) {
     StartRequest start;
-    if (std::strlen(path) >= NAME_ENTRY_SIZE) {
+    if (std::strlen(path) >= opened_path.size()) {
         start.status = refuse(path, std::strerror(ENAMETOOLONG));
         return start;
+    }
+    switch (find_name_case(path, opened_path)) {
+    case NameCase::Several:
+        start.status = refuse(path, "no such file, and more than one differs from it only in case");
+        return start;
+    case NameCase::Exact:
+    case NameCase::OtherCase:
+    case NameCase::Missing:
+        break;
     }
     // A link to a missing file is a new file too: the save makes it where the link leads. A
     // name that cannot be looked at is taken as there, for the editor to tell why it cannot be
     // opened.
     struct stat st {};
-    start.exists = stat(path, &st) == 0 || errno != ENOENT;
+    start.exists = stat(opened_path.data(), &st) == 0 || errno != ENOENT;
     if (!start.exists && !in_a_directory(path)) {
         start.status = refuse(path, "no such directory to make it in");
         return start;
     }
-    start.file = path;
+    start.file = opened_path.data();
     start.kind = kind;
     return start;
+}
+
+// A DOS-style switch ("/X", "/v1440"), which the program that starts the editor may pass for
+// its own reasons: a slash first and no other, naming nothing there is.
+bool is_dos_switch(const char* argument) {
+    struct stat st {};
+    return argument[0] == '/' && argument[1] != '\0' && std::strchr(argument + 1, '/') == nullptr &&
+           lstat(argument, &st) != 0;
+}
+
+// Whether the name's last part ends in an extension: a dot after its first character, and
+// something after the dot.
+bool has_extension(const char* path) {
+    const char* name = last_part(path);
+    const char* dot = std::strrchr(name, '.');
+    return dot != nullptr && dot != name && dot[1] != '\0';
+}
+
+// An argument that is no directory and no settings file's name. One that looks like a path (a
+// '/' in it, or an extension) was meant as one, so it is refused with the reason rather than
+// left to start the menu somewhere the user did not ask for; anything else is left alone.
+std::optional<int> refuse_if_a_path(const char* argument) {
+    const bool has_slash = std::strchr(argument, '/') != nullptr && !is_dos_switch(argument);
+    if (!has_slash && !has_extension(argument)) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (stat(argument, &st) == 0 || has_extension(argument)) {
+        return refuse(argument, "not a settings file (*.DFT, *.XJB or *.JBK)");
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return refuse(argument, "no such directory");
+    }
+    return refuse(argument, std::strerror(errno));
+}
+
+// The directory the menu works in after zibedit DIR, for the chooser to tell, unless it is the
+// one the program started in.
+PathBuffer working_directory{};
+
+const char* moved_directory() {
+    return getcwd(working_directory.data(), working_directory.size()) != nullptr
+               ? working_directory.data()
+               : nullptr;
 }
 
 } // namespace
@@ -167,11 +234,19 @@ StartRequest run_command_line(std::span<char* const> args) {
         }
         start.status = 2;
     } else if (is_directory(argument)) {
+        struct stat before {};
+        struct stat after {};
+        const bool known = stat(".", &before) == 0;
         if (chdir(argument) != 0) {
             start.status = refuse(argument, std::strerror(errno));
+        } else if (!known || stat(".", &after) != 0 || after.st_dev != before.st_dev ||
+                   after.st_ino != before.st_ino) {
+            start.directory = moved_directory();
         }
     } else if (const FileKind kind = kind_of_path(argument); kind != KIND_NONE) {
         start = open_file(argument, kind);
+    } else {
+        start.status = refuse_if_a_path(argument);
     }
     return start;
 }

@@ -16,12 +16,18 @@ struct StartRequest {
     const char* file = nullptr;
     FileKind kind = KIND_NONE;
     bool exists = false; // false: a new list, created only by a save
+    // The directory zibedit DIR moved to, when it is not the one the program started in, for
+    // the chooser to tell; nullptr otherwise.
+    const char* directory = nullptr;
 };
 
 // Looks at the first argument; the others are ignored. An option known here is carried out and
 // its status comes back; one that begins with '-' and is no option gets the usage on standard
 // error and status 2. A directory becomes the current directory (the menu then works in it); a
 // name ending in .DFT, .XJB or .JBK, in any case, in any directory that exists, is the file to
-// open. Anything else (no arguments, or arguments the program that starts the editor passed for
-// its own reasons) starts the menu as usual.
+// open (a file that differs from it only in case, when it is the only one, is that file). An
+// argument that looks like a path (a '/' in it, DOS-style switches such as "/X" aside, or an
+// extension) and names neither is refused with the reason and status 1. Anything else (no
+// arguments, or words the program that starts the editor passed for its own reasons) starts the
+// menu as usual.
 StartRequest run_command_line(std::span<char* const> args);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <unistd.h>
 
@@ -57,6 +58,10 @@ int main(int argc, char* argv[]) {
     set_read_stop([] { return CursesTerminal::late_signal_exit_code() != 0; });
     // Zero-filled, as the PC's start-up left it; static so the tables never sit on the stack.
     static EditState state{};
+    if (start.directory != nullptr) {
+        std::strncpy(state.listed_directory.data(), start.directory,
+                     state.listed_directory.size() - 1);
+    }
     Console con(terminal);
     give_back_and_exit(start.file != nullptr
                            ? edit_named_file(con, state, start.kind, start.file, start.exists)

@@ -212,10 +212,20 @@ void find_list_end(const ListReading& r, std::size_t n, bool utf8, Findings& f) 
     f.add(p.line, Severity::Warning, "%s", b.text());
 }
 
+// Whether slot n holds the single space the editor writes as the fifth line of a defaults list
+// of four: what the editor reads back as that same fifth line.
+bool editor_blank(const ListReading& r, std::size_t n) {
+    if (n >= r.loaded()) {
+        return false;
+    }
+    const PieceRecord& p = r.slot(n);
+    return p.column == 0 && r.last_of_line(n) && p.body() == 1 && p.text[0] == ' ';
+}
+
 // The fifth line the editor gives a defaults list of four: it takes the place of what the file
 // held in that slot, and uncovers the lines that slot hid.
 void find_given_fifth(const ListReading& r, const EditorList& list, bool utf8, Findings& f) {
-    if (list.loaded < r.loaded()) {
+    if (list.loaded < r.loaded() && !editor_blank(r, list.loaded)) {
         find_dropped_line(r.slot(list.loaded), utf8, f);
     }
     if (list.end <= list.loaded + 1) {
@@ -426,7 +436,12 @@ void find_in_defaults(const ListReading& r, std::size_t n, bool utf8, Findings& 
         const std::size_t line = n > DEFAULTS_SETTING_COUNT ? r.slot(DEFAULTS_SETTING_COUNT).line
                                  : n > 0                    ? r.slot(n - 1).line
                                                             : 1;
-        if (gets_fifth_line(KIND_DEFAULT, n)) {
+        if (gets_fifth_line(KIND_DEFAULT, n) && editor_blank(r, n)) {
+            // The shape the editor itself saves a fifth setting left empty in.
+            f.add(r.slot(n).line, Severity::Note,
+                  "the fifth line is the single space the editor writes for an empty fifth "
+                  "setting: the editor reads 4 lines and shows the fifth blank");
+        } else if (gets_fifth_line(KIND_DEFAULT, n)) {
             f.add(line, Severity::Warning,
                   "the editor reads %zu lines, not %s: it shows a fifth holding a space, which a "
                   "save writes",

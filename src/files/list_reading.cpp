@@ -71,10 +71,12 @@ SaveLosses ListReading::save_losses(std::size_t end) const {
     for (std::size_t i = 0; i < listed; ++i) {
         losses.comments += slots_[i].drops_comment() ? 1U : 0U;
         losses.cut_lines += slots_[i].cut_off() ? 1U : 0U;
+        losses.zero_cuts += slots_[i].cut_at_zero() ? 1U : 0U;
     }
     if (listed < loaded_) {
         // The slot that ends the list: a comment-only line, unless a zero byte emptied it.
         losses.comments += slots_[listed].drops_comment() ? 1U : 0U;
+        losses.zero_cuts += slots_[listed].cut_at_zero() ? 1U : 0U;
         const std::size_t hidden = first_hidden(listed);
         if (hidden < loaded_) {
             losses.hidden_lines = slots_[loaded_ - 1].line - slots_[hidden].line + 1;
@@ -83,6 +85,10 @@ SaveLosses ListReading::save_losses(std::size_t end) const {
     if (has_unloaded_) {
         losses.unloaded_lines = last_line() - unloaded_line_ + 1;
         losses.unloaded_more = cut_ && !ctrl_z_;
+    }
+    if (ctrl_z_) {
+        losses.after_ctrl_z = bytes_after_;
+        losses.after_ctrl_z_more = cut_;
     }
     return losses;
 }

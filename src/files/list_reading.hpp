@@ -32,6 +32,8 @@ struct PieceRecord {
     // Cut at a ';' or a space before its end: a comment, which a save does not write (a cut at
     // a zero byte is no comment).
     bool drops_comment() const { return cut < body() && text[cut] != '\0'; }
+    // Cut at a zero byte before its end: the byte and what follows it are not written.
+    bool cut_at_zero() const { return cut < body() && text[cut] == '\0'; }
 };
 
 // What a save leaves out of the file as read, counted.
@@ -43,8 +45,14 @@ struct SaveLosses {
     // The file goes on after the lines past the twentieth, beyond what a reading reads
     // (READ_MAX): they are at least unloaded_lines.
     bool unloaded_more = false;
+    std::size_t zero_cuts = 0;       // pieces whose text a zero byte ends before their end
+    std::uintmax_t after_ctrl_z = 0; // bytes after the Ctrl-Z that ends the text
+    bool after_ctrl_z_more = false;  // and the file goes on past what a reading reads
 
-    bool any() const { return comments + hidden_lines + unloaded_lines + cut_lines > 0; }
+    bool any() const {
+        return comments + hidden_lines + unloaded_lines + cut_lines + zero_cuts > 0 ||
+               after_ctrl_z > 0;
+    }
 };
 
 // Reads the whole text (the loader stops at twenty slots; this reads on, to tell what lies

@@ -2,53 +2,98 @@
 
 #include "files/read_bound.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
 constexpr const char* SEPARATOR_TEXT = ", ";
+constexpr const char* MORE_TEXT = ", ...";
 
-// Each kind of loss, in the order the words tell them, with its words for one and for more.
+// Each kind of loss, in the order the words tell them, with its words for one and for more, and
+// the shorter words for more that a crowded row takes.
 struct LossWords {
-    std::size_t SaveLosses::*count;
+    std::uintmax_t (*count)(const SaveLosses&);
+    bool (*goes_on)(const SaveLosses&); // at least the count: the file goes on past a reading
     const char* one;
     const char* more;
+    const char* short_more;
 };
 constexpr LossWords LOSS_WORDS[] = {
-    {&SaveLosses::comments, "comment", "comments"},
-    {&SaveLosses::hidden_lines, "hidden line", "hidden lines"},
-    {&SaveLosses::cut_lines, "line cut at 59", "lines cut at 59"},
-    {&SaveLosses::unloaded_lines, "line past 20", "lines past 20"},
+    {[](const SaveLosses& l) -> std::uintmax_t { return l.comments; },
+     [](const SaveLosses&) { return false; }, "comment", "comments", "comments"},
+    {[](const SaveLosses& l) -> std::uintmax_t { return l.hidden_lines; },
+     [](const SaveLosses&) { return false; }, "hidden line", "hidden lines", "hidden"},
+    {[](const SaveLosses& l) -> std::uintmax_t { return l.cut_lines; },
+     [](const SaveLosses&) { return false; }, "line cut at 59", "lines cut at 59", "cut at 59"},
+    {[](const SaveLosses& l) -> std::uintmax_t { return l.zero_cuts; },
+     [](const SaveLosses&) { return false; }, "line cut at a zero byte", "lines cut at a zero byte",
+     "cut at a zero"},
+    {[](const SaveLosses& l) -> std::uintmax_t { return l.unloaded_lines; },
+     [](const SaveLosses& l) { return l.unloaded_more; }, "line past 20", "lines past 20",
+     "past 20"},
+    {[](const SaveLosses& l) -> std::uintmax_t { return l.after_ctrl_z; },
+     [](const SaveLosses& l) { return l.after_ctrl_z_more; }, "byte after a Ctrl-Z",
+     "bytes after a Ctrl-Z", "bytes after a Ctrl-Z"},
 };
-// The other counts are at most 20, the slots they share; the lines past the twentieth are
-// counted only as far as a reading reads, so their count has at most five digits too, and the
-// text room for all of them.
+// The counts have at most five digits (a reading reads READ_MAX bytes), so the longest text,
+// every piece in its long words, fits SAVE_LOSSES_WORDS_MAX.
 static_assert(READ_MAX < 100000);
+constexpr std::size_t longest_text() {
+    std::size_t length = 0;
+    for (const LossWords& words : LOSS_WORDS) {
+        length += std::char_traits<char>::length(SEPARATOR_TEXT) + std::size("99999+ ") - 1 +
+                  std::max(std::char_traits<char>::length(words.one),
+                           std::char_traits<char>::length(words.more));
+    }
+    return length;
+}
+static_assert(longest_text() <= SAVE_LOSSES_WORDS_MAX);
 
 } // namespace
 
-SaveLossesWords save_losses_words(const SaveLosses& losses) {
+SaveLossesWords save_losses_words(const SaveLosses& losses, LossWording wording, std::size_t room) {
     SaveLossesWords out;
-    const auto add = [&out](const char* format, auto... values) {
-        const std::size_t room = out.text.size() - out.length;
-        const int written = std::snprintf(&out.text[out.length], room, format, values...);
-        if (written > 0) {
-            out.length += static_cast<std::size_t>(written) < room
-                              ? static_cast<std::size_t>(written)
-                              : room - 1;
-        }
-    };
-    bool first = true;
+    room = std::min(room, SAVE_LOSSES_WORDS_MAX);
+    const bool short_words = wording == LossWording::Short;
+    std::size_t left = 0; // pieces still to add
     for (const LossWords& words : LOSS_WORDS) {
-        const std::size_t count = losses.*words.count;
+        left += words.count(losses) != 0 ? 1U : 0U;
+    }
+    for (const LossWords& words : LOSS_WORDS) {
+        const std::uintmax_t count = words.count(losses);
         if (count == 0) {
             continue;
         }
-        add("%s", first ? "" : SEPARATOR_TEXT);
-        first = false;
-        // The file goes on past what was read: at least this many.
-        const bool more = words.count == &SaveLosses::unloaded_lines && losses.unloaded_more;
-        add("%zu%s %s", count, more ? "+" : "", count == 1 && !more ? words.one : words.more);
+        --left;
+        const bool more = words.goes_on(losses);
+        const char* noun = count == 1 && !more ? words.one
+                           : short_words       ? words.short_more
+                                               : words.more;
+        std::array<char, SAVE_LOSSES_WORDS_MAX + 1> piece{};
+        const int written =
+            std::snprintf(piece.data(), piece.size(), "%s%ju%s %s",
+                          out.length == 0 ? "" : SEPARATOR_TEXT, count, more ? "+" : "", noun);
+        const std::size_t length = written > 0 ? static_cast<std::size_t>(written) : 0;
+        // A piece with others after it leaves room for the "..." that would tell of them.
+        const std::size_t needs = length + (left > 0 ? std::strlen(MORE_TEXT) : 0);
+        if (out.length + needs > room) {
+            out.whole = false;
+            if (!short_words) {
+                out.text = {};
+                out.length = 0;
+                return out;
+            }
+            const std::size_t more_length = std::strlen(MORE_TEXT);
+            std::memcpy(&out.text[out.length], MORE_TEXT, more_length + 1);
+            out.length += more_length;
+            return out;
+        }
+        std::memcpy(&out.text[out.length], piece.data(), length + 1);
+        out.length += length;
     }
     return out;
 }

@@ -13,8 +13,8 @@ struct NamedCapability {
     TermKey key;
 };
 
-// The keys terminfo names one by one. The keypad's corners (ka1 ...) stand for the keys printed
-// on them; kri and kind are xterm's Shift+Up and Shift+Down.
+// The keys terminfo names one by one; kri and kind are xterm's Shift+Up and Shift+Down. The
+// keypad's corners and centre (ka1 ... kb2) come last: see keypad_capability.
 constexpr NamedCapability STANDARD_KEYS[] = {
     {"kcuu1", {NamedKey::Up}},
     {"kcud1", {NamedKey::Down}},
@@ -29,15 +29,26 @@ constexpr NamedCapability STANDARD_KEYS[] = {
     {"kbs", {NamedKey::Backspace}},
     {"kent", {NamedKey::Enter}},
     {"kcbt", {NamedKey::Tab, MOD_SHIFT}},
+    {"kll", {NamedKey::End}},
+    {"kri", {NamedKey::Up, MOD_SHIFT}},
+    {"kind", {NamedKey::Down, MOD_SHIFT}},
     {"ka1", {NamedKey::Home}},
     {"kc1", {NamedKey::End}},
     {"ka3", {NamedKey::PageUp}},
     {"kc3", {NamedKey::PageDown}},
-    {"kll", {NamedKey::End}},
-    {"kri", {NamedKey::Up, MOD_SHIFT}},
-    {"kind", {NamedKey::Down, MOD_SHIFT}},
+    {"kb2", {NamedKey::Center}},
 };
-static_assert(std::size(STANDARD_KEYS) == 20);
+static_assert(std::size(STANDARD_KEYS) == 21);
+constexpr std::size_t FIRST_KEYPAD_CAPABILITY = std::size(STANDARD_KEYS) - 5;
+
+// A keypad corner or the centre is the key printed on it (ka1 the keypad's Home, kb2 its 5),
+// unless its bytes are a key the grammar reads, and then it is that key: descriptions such as
+// mlterm's and PuTTY's give the corners the VT100 keypad letters of other keys (ka1 "ESC O q",
+// the letter the keypad's End sends), and learning those as the corners would misread the keys
+// that send them.
+TermKey keypad_capability(const NamedCapability& corner, std::string_view sequence) {
+    return key_for_sequence(sequence).value_or(corner.key);
+}
 
 constexpr int FUNCTION_CAPABILITIES = 63;
 
@@ -85,9 +96,10 @@ std::optional<unsigned> number_after(std::string_view name, std::string_view pre
 } // namespace
 
 std::optional<TermKey> key_for_capability(std::string_view name, std::string_view sequence) {
-    for (const NamedCapability& standard : STANDARD_KEYS) {
-        if (standard.name == name) {
-            return standard.key;
+    for (std::size_t i = 0; i < std::size(STANDARD_KEYS); ++i) {
+        if (STANDARD_KEYS[i].name == name) {
+            return i >= FIRST_KEYPAD_CAPABILITY ? keypad_capability(STANDARD_KEYS[i], sequence)
+                                                : STANDARD_KEYS[i].key;
         }
     }
     if (const auto number = number_after(name, "kf")) {

@@ -15,6 +15,6 @@ std::optional<TermKey> key_for_capability(std::string_view name, std::string_vie
 
 // The names of every capability key_for_capability knows, for the back end to look up: index 0
 // to KEY_CAPABILITY_COUNT - 1, written NUL-terminated into name.
-inline constexpr int KEY_CAPABILITY_COUNT = 20 + 63 + 10 * 8;
+inline constexpr int KEY_CAPABILITY_COUNT = 21 + 63 + 10 * 8;
 using CapabilityName = std::array<char, 8>;
 void key_capability_name(int index, CapabilityName& name);

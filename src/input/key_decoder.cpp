@@ -1,5 +1,7 @@
 #include "input/key_decoder.hpp"
 
+#include "input/pc_key_codes.hpp"
+
 void KeyDecoder::feed(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::Character:
@@ -74,6 +76,15 @@ void KeyDecoder::settle() {
 void KeyDecoder::feed_quiet() {
     if (characters_.partial()) {
         feed_character(characters_.cut_short()); // the start of a character that never came
+    }
+    if (matcher_.escape_pair()) {
+        // Escape twice within the escape delay: Alt+Escape, which most terminals send so (tmux
+        // and emacs read it so too). Escape, a pause, Escape is two Escapes: the first pause
+        // gave the first.
+        matcher_.reset();
+        after_count_ = 0;
+        emit(pc_character_for(PCKEY_ESCAPE, MOD_ALT));
+        return;
     }
     while (matcher_.started()) {
         settle();

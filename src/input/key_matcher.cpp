@@ -85,9 +85,14 @@ KeyMatcher::Reading KeyMatcher::start_rule(const KeyTable& table, KeyRule rule, 
         not_a_key_ = false;
         previous.longer = true;
         return previous;
-    case KeyRule::MouseX10:
+    case KeyRule::MouseX10: {
+        // A report comes whole, in one write; alone, these bytes are st's Ctrl+Delete (with the
+        // keypad's application mode off).
         raw_left_ = MOUSE_X10_BYTES;
-        return {true, true, {}}; // cut short, it is swallowed
+        Reading alone = meaning({TermKey{NamedKey::Delete, MOD_CTRL}, std::nullopt, MOD_NONE});
+        alone.longer = true;
+        return alone;
+    }
     case KeyRule::LinuxFKey:
         return {true, true, {}};
     case KeyRule::None:
@@ -164,7 +169,8 @@ KeyMatcher::Reading KeyMatcher::meaning(const SequenceMeaning& meaning) const {
         reading.pc = pc_key_for(
             {meaning.key->key, static_cast<std::uint8_t>(meaning.key->modifiers | modifiers)});
     } else if (meaning.ch) {
-        reading.pc = pc_character_for(*meaning.ch, modifiers);
+        reading.pc = meaning.keypad ? pc_keypad_for(*meaning.ch, modifiers)
+                                    : pc_character_for(*meaning.ch, modifiers);
     }
     return reading;
 }

@@ -35,6 +35,9 @@ class KeyMatcher {
     bool started() const { return depth_ != 0; }
     // What has been read is one ESC, which a key named by the terminal library makes Alt.
     bool lone_escape() const { return depth_ == 1 && rule_ == KeyRule::Alt; }
+    // What has been read is ESC ESC and nothing after it: rxvt's Alt before a sequence so far,
+    // or, if the input goes quiet now, Alt+Escape.
+    bool escape_pair() const { return alt_ && depth_ == 1; }
 
   private:
     // A rule's answer to one character.

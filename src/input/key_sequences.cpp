@@ -76,17 +76,67 @@ std::optional<NamedKey> cursor_key(char final_byte) {
         return NamedKey::F3;
     case 'S':
         return NamedKey::F4;
+    case 'E':
+        return NamedKey::Center; // the keypad's 5 with NumLock off: xterm, VTE, st
     default:
         return std::nullopt;
     }
 }
 
-// The keypad in application mode sends "ESC O" and a letter for each character key.
-std::optional<char32_t> keypad_character(char final_byte) {
-    constexpr std::string_view LETTERS = "jklmnopqrstuvwxyX";
-    constexpr std::string_view CHARACTERS = "*+,-./0123456789=";
+// The keypad in application mode sends "ESC O" and a letter for each key, the VT100's. Its
+// operators send theirs whatever NumLock says; its digits and point send theirs only with
+// NumLock off (rxvt, st, mlterm), since with NumLock on every terminal sends the plain digit:
+// so these letters are the keys printed under the digits, as the PC reads them then.
+std::optional<char32_t> keypad_operator(char final_byte) {
+    constexpr std::string_view LETTERS = "jklmoX";
+    constexpr std::string_view CHARACTERS = "*+,-/=";
     if (const auto pos = LETTERS.find(final_byte); pos != std::string_view::npos) {
         return static_cast<char32_t>(CHARACTERS[pos]);
+    }
+    return std::nullopt;
+}
+
+std::optional<NamedKey> keypad_key(char final_byte) {
+    constexpr std::string_view LETTERS = "npqrstuvwxy"; // . 0 1 2 3 4 5 6 7 8 9
+    constexpr NamedKey KEYS[] = {
+        NamedKey::Delete,   NamedKey::Insert, NamedKey::End,    NamedKey::Down,
+        NamedKey::PageDown, NamedKey::Left,   NamedKey::Center, NamedKey::Right,
+        NamedKey::Home,     NamedKey::Up,     NamedKey::PageUp,
+    };
+    static_assert(std::size(KEYS) == LETTERS.size());
+    if (const auto pos = LETTERS.find(final_byte); pos != std::string_view::npos) {
+        return KEYS[pos];
+    }
+    return std::nullopt;
+}
+
+// st, with the keypad's application mode off, sends some modified editing keys as the
+// sequences that erase or insert on its screen: "ESC [ J" Ctrl+End, "ESC [ 2 J" Shift+Home,
+// "ESC [ K" Shift+End, "ESC [ 2 K" Shift+Delete, "ESC [ L" Ctrl+Insert ("ESC [ M", its
+// Ctrl+Delete, is the mouse report's lead: see KeyRule::MouseX10). No terminal sends them for
+// another key. Shift changes none of these keys on the PC.
+struct StEditingKey {
+    char final_byte;
+    unsigned parameter;
+    TermKey key;
+};
+constexpr StEditingKey ST_EDITING_KEYS[] = {
+    {'J', 0, {NamedKey::End, MOD_CTRL}},
+    {'J', 2, {NamedKey::Home}},
+    {'K', 0, {NamedKey::End}},
+    {'K', 2, {NamedKey::Delete}},
+    {'L', 0, {NamedKey::Insert, MOD_CTRL}},
+};
+
+std::optional<TermKey> st_editing_key(const SequenceParams& params, char final_byte) {
+    if (params.count > 1) {
+        return std::nullopt;
+    }
+    const unsigned parameter = params.at(0, 0);
+    for (const StEditingKey& st : ST_EDITING_KEYS) {
+        if (st.final_byte == final_byte && st.parameter == parameter) {
+            return st.key;
+        }
     }
     return std::nullopt;
 }
@@ -99,6 +149,9 @@ SequenceMeaning csi_letter_meaning(const SequenceParams& params, char final_byte
         meaning.key = TermKey{NamedKey::Tab, MOD_SHIFT};
     } else if (const auto key = cursor_key(final_byte)) {
         meaning.key = TermKey{*key};
+    } else if (const auto st_key = st_editing_key(params, final_byte)) {
+        meaning.key = st_key;
+        meaning.modifiers = MOD_NONE;
     }
     return meaning;
 }
@@ -125,16 +178,41 @@ SequenceMeaning tilde_meaning(const SequenceParams& params, char final_byte) {
     return meaning;
 }
 
-// A character with modifiers: "ESC [ c ; m u" (CSI u, fixterms) and xterm's modifyOtherKeys
-// "ESC [ 27 ; m ; c ~".
+// kitty's codes for the keypad's keys in "ESC [ c ; m u", from 57399 on: the digits, point and
+// operators (which it sends for the digits with NumLock on), Enter, '=' and ',', then the
+// keys under the digits (NumLock off) and the 5's.
+constexpr unsigned KITTY_KEYPAD_FIRST = 57399;
+constexpr std::u32string_view KITTY_KEYPAD_CHARACTERS = U"0123456789./*-+\r=,";
+constexpr NamedKey KITTY_KEYPAD_KEYS[] = {
+    NamedKey::Left,   NamedKey::Right,    NamedKey::Up,     NamedKey::Down,
+    NamedKey::PageUp, NamedKey::PageDown, NamedKey::Home,   NamedKey::End,
+    NamedKey::Insert, NamedKey::Delete,   NamedKey::Center,
+};
+
+void kitty_keypad_meaning(unsigned code, SequenceMeaning& meaning) {
+    const unsigned index = code - KITTY_KEYPAD_FIRST;
+    if (index < KITTY_KEYPAD_CHARACTERS.size()) {
+        meaning.ch = KITTY_KEYPAD_CHARACTERS[index];
+        meaning.keypad = true;
+    } else if (index - KITTY_KEYPAD_CHARACTERS.size() < std::size(KITTY_KEYPAD_KEYS)) {
+        meaning.key = TermKey{KITTY_KEYPAD_KEYS[index - KITTY_KEYPAD_CHARACTERS.size()]};
+    }
+}
+
+// A character with modifiers: "ESC [ c ; m u" (CSI u, fixterms, kitty) and xterm's
+// modifyOtherKeys "ESC [ 27 ; m ; c ~". Tab, Enter, Backspace and Escape come this way too, as
+// their control characters, which is how a terminal that reports modifiers tells Ctrl+Enter
+// from Enter.
 SequenceMeaning character_meaning(const SequenceParams& params, char final_byte) {
     SequenceMeaning meaning;
+    meaning.modifiers = xterm_modifiers(params.at(1, 1));
     if (final_byte != 'u') {
         meaning.ch = params.at(2, 0); // 0 is Ctrl+@, as the PC gives it
-    } else if (const unsigned ch = params.at(0, 0); ch != 0) {
+    } else if (const unsigned ch = params.at(0, 0); ch >= KITTY_KEYPAD_FIRST) {
+        kitty_keypad_meaning(ch, meaning);
+    } else if (ch != 0) {
         meaning.ch = ch;
     }
-    meaning.modifiers = xterm_modifiers(params.at(1, 1));
     return meaning;
 }
 
@@ -178,7 +256,8 @@ SequenceMeaning linux_fkey_meaning(char final_byte) {
     return meaning;
 }
 
-// "ESC O x": the cursor and keypad keys in application mode, F1-F4, rxvt's Ctrl+arrows.
+// "ESC O x": the cursor and keypad keys in application mode, F1-F4, rxvt's Ctrl+arrows; a
+// modifier as xterm's parameter ("ESC O 5 j" Ctrl+KP*).
 SequenceMeaning ss3_meaning(const SequenceParams& params, char final_byte) {
     SequenceMeaning meaning;
     // Old xterms put the modifier as a lone digit: "ESC O 5 P" for Ctrl+F1.
@@ -191,8 +270,11 @@ SequenceMeaning ss3_meaning(const SequenceParams& params, char final_byte) {
         meaning.key = TermKey{ARROWS[final_byte - 'a'], MOD_CTRL};
     } else if (final_byte == 'M') {
         meaning.key = TermKey{NamedKey::Enter};
+    } else if (const auto keypad = keypad_key(final_byte)) {
+        meaning.key = TermKey{*keypad};
     } else {
-        meaning.ch = keypad_character(final_byte);
+        meaning.ch = keypad_operator(final_byte);
+        meaning.keypad = true;
     }
     return meaning;
 }

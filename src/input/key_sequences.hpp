@@ -28,6 +28,7 @@ struct SequenceMeaning {
     std::optional<TermKey> key;
     std::optional<char32_t> ch;
     std::uint8_t modifiers = MOD_NONE;
+    bool keypad = false; // ch is typed on the numeric keypad (see pc_keypad_for)
 };
 
 // xterm's modifier parameter: 1 plus a bit each for Shift, Alt, Ctrl and Meta.

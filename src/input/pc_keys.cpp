@@ -3,6 +3,7 @@
 #include "input/pc_key_codes.hpp"
 #include "text/cp437.hpp"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -53,6 +54,9 @@ FunctionScans function_scans(int index) {
 }
 
 constexpr std::uint8_t SCAN_ESCAPE = 0x01;
+constexpr std::uint8_t SCAN_CENTER = 0x4C;
+constexpr std::uint8_t SCAN_CTRL_CENTER = 0x8F;
+constexpr std::uint8_t SCAN_ALT_KEYPAD_ENTER = 0xA6;
 constexpr std::uint8_t SCAN_BACKSPACE = 0x0E;
 constexpr std::uint8_t SCAN_ENTER = 0x1C;
 constexpr std::uint8_t SCAN_SHIFT_TAB = 0x0F;
@@ -116,7 +120,13 @@ PcKey pc_key_for(TermKey key) {
     const bool shift = (key.modifiers & MOD_SHIFT) != 0;
     switch (key.key) {
     case NamedKey::Enter:
-        return alt ? extended(SCAN_ENTER) : single(ctrl ? PCKEY_CTRL_ENTER : PCKEY_ENTER);
+        return alt ? extended(SCAN_ALT_KEYPAD_ENTER)
+                   : single(ctrl ? PCKEY_CTRL_ENTER : PCKEY_ENTER);
+    case NamedKey::Center:
+        if (alt) {
+            return NOTHING; // Alt with the keypad types a character code on the PC
+        }
+        return extended(ctrl ? SCAN_CTRL_CENTER : SCAN_CENTER);
     case NamedKey::Backspace:
         return alt ? extended(SCAN_BACKSPACE)
                    : single(ctrl ? PCKEY_CTRL_BACKSPACE : PCKEY_BACKSPACE);
@@ -147,8 +157,34 @@ PcKey pc_character_for(char32_t ch, std::uint8_t modifiers) {
         }
         return NOTHING; // Alt with anything else: the PC keyboard gives nothing
     }
-    if ((modifiers & MOD_CTRL) != 0 && ((ch >= '@' && ch <= '_') || (ch >= 'a' && ch <= 'z'))) {
-        ch &= 0x1F;
+    if ((modifiers & MOD_CTRL) != 0) {
+        // The keys whose Ctrl form the PC has, though a terminal sends them plain unless it
+        // reports modifiers (CSI u, modifyOtherKeys).
+        switch (ch) {
+        case PCKEY_TAB:
+            return extended(SCAN_CTRL_TAB);
+        case PCKEY_ENTER:
+            return single(PCKEY_CTRL_ENTER);
+        case PCKEY_BACKSPACE:
+        case PCKEY_CTRL_BACKSPACE:
+            return single(PCKEY_CTRL_BACKSPACE);
+        case '2':
+            ch = 0; // Ctrl+@ on the key of the 2
+            break;
+        case '6':
+            ch = 0x1E; // Ctrl+^
+            break;
+        case '-':
+            ch = 0x1F; // Ctrl+_
+            break;
+        default:
+            if ((ch >= '@' && ch <= '_') || (ch >= 'a' && ch <= 'z')) {
+                ch &= 0x1F;
+            }
+            break;
+        }
+    } else if ((modifiers & MOD_SHIFT) != 0 && ch == PCKEY_TAB) {
+        return extended(SCAN_SHIFT_TAB);
     }
     if (ch == 0) {
         return extended(SCAN_CTRL_AT);
@@ -164,4 +200,53 @@ PcKey pc_character_for(char32_t ch, std::uint8_t modifiers) {
         return single(*byte);
     }
     return NOTHING;
+}
+
+namespace {
+
+// The keypad's operators with Alt and with Ctrl.
+struct KeypadOperator {
+    char32_t ch;
+    std::uint8_t alt, ctrl;
+};
+constexpr KeypadOperator KEYPAD_OPERATORS[] = {
+    {'*', 0x37, 0x96},
+    {'-', 0x4A, 0x8E},
+    {'+', 0x4E, 0x90},
+    {'/', 0xA4, 0x95},
+};
+// The keys on the keypad's digits and point, which Ctrl gives whatever NumLock says.
+constexpr std::u32string_view KEYPAD_DIGITS = U"0123456789.";
+constexpr NamedKey KEYPAD_DIGIT_KEYS[] = {
+    NamedKey::Insert, NamedKey::End,    NamedKey::Down,   NamedKey::PageDown,
+    NamedKey::Left,   NamedKey::Center, NamedKey::Right,  NamedKey::Home,
+    NamedKey::Up,     NamedKey::PageUp, NamedKey::Delete,
+};
+static_assert(std::size(KEYPAD_DIGIT_KEYS) == KEYPAD_DIGITS.size());
+
+} // namespace
+
+PcKey pc_keypad_for(char32_t ch, std::uint8_t modifiers) {
+    const bool alt = (modifiers & MOD_ALT) != 0;
+    const bool ctrl = (modifiers & MOD_CTRL) != 0;
+    if (ch == PCKEY_ENTER) {
+        return pc_key_for({NamedKey::Enter, modifiers});
+    }
+    for (const KeypadOperator& op : KEYPAD_OPERATORS) {
+        if (op.ch == ch) {
+            return alt    ? extended(op.alt)
+                   : ctrl ? extended(op.ctrl)
+                          : single(static_cast<std::uint8_t>(ch));
+        }
+    }
+    if (const auto pos = KEYPAD_DIGITS.find(ch); pos != std::u32string_view::npos) {
+        if (alt) {
+            return NOTHING;
+        }
+        if (ctrl) {
+            return pc_key_for({KEYPAD_DIGIT_KEYS[pos], MOD_CTRL});
+        }
+        return single(static_cast<std::uint8_t>(ch));
+    }
+    return pc_character_for(ch, modifiers);
 }

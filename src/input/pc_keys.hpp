@@ -32,6 +32,7 @@ enum class NamedKey : std::uint8_t {
     Enter,     // the keypad's Enter
     Backspace, // a terminal's erase key, whichever byte it sends
     Tab,       // only with a modifier: Shift+Tab is the back-tab key
+    Center,    // the keypad's 5 with NumLock off, which has no key of its own elsewhere
 };
 
 inline constexpr int FUNCTION_KEY_COUNT = 12;
@@ -70,3 +71,9 @@ PcKey pc_key_for(TermKey key);
 // code of the character's key, Ctrl folds letters to control bytes, a character outside ASCII
 // gives its CP437 byte. Nothing (count 0) where the PC keyboard has no such key.
 PcKey pc_character_for(char32_t ch, std::uint8_t modifiers);
+
+// The same for a key of the numeric keypad that gives a character ('0'-'9', '.', '*', '-', '+',
+// '/', or '\r' for its Enter): with Ctrl or Alt the enhanced keyboard gives codes of the
+// keypad's own (Alt+KP* 0 37, Ctrl+KP* 0 96), and Alt with a digit gives nothing, since it
+// types a character code on the PC.
+PcKey pc_keypad_for(char32_t ch, std::uint8_t modifiers);

@@ -12,11 +12,12 @@ std::uint8_t key_get_echo(Console& con) {
 
 namespace {
 
-// The one line editor behind both reads; true when it ended by Escape.
-bool read_line(Console& con, std::uint8_t* buffer, bool escape_abandons) {
+// The one line editor behind both reads.
+LineEnd read_line(Console& con, std::uint8_t* buffer, bool escape_abandons) {
     const unsigned max = buffer[0];
     std::uint8_t* const text = buffer + 2;
     unsigned count = 0;
+    bool overfull = false;
     for (;;) {
         std::uint8_t key = key_get(con);
         // A Ctrl-Z ends a DOS text where it stands, so typed it ends the input as Enter does:
@@ -27,7 +28,7 @@ bool read_line(Console& con, std::uint8_t* buffer, bool escape_abandons) {
         if (key == PCKEY_ESCAPE && escape_abandons) {
             buffer[1] = 0;
             text[0] = 0;
-            return true;
+            return LineEnd::Escape;
         }
         bool erase = key == PCKEY_BACKSPACE;
         if (key == PCKEY_EXTENDED) {
@@ -48,11 +49,13 @@ bool read_line(Console& con, std::uint8_t* buffer, bool escape_abandons) {
         if (count + 1 < max) {
             text[count++] = key;
             screen_put_char(con.screen, key);
+        } else {
+            overfull = true;
         }
     }
     buffer[1] = static_cast<std::uint8_t>(count);
     text[count] = 0;
-    return false;
+    return overfull ? LineEnd::Overfull : LineEnd::Enter;
 }
 
 } // namespace
@@ -63,5 +66,5 @@ const char* line_get(Console& con, std::uint8_t* buffer) {
 }
 
 LineEnd line_get_or_escape(Console& con, std::uint8_t* buffer) {
-    return read_line(con, buffer, true) ? LineEnd::Escape : LineEnd::Enter;
+    return read_line(con, buffer, true);
 }

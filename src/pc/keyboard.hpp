@@ -30,7 +30,13 @@ template <std::size_t M> const char* line_get(Console& con, LineBuffer<M>& line)
     return line_get(con, line.bytes.data());
 }
 
-enum class LineEnd { Enter, Escape };
+enum class LineEnd {
+    Enter,
+    Escape,
+    // Ended as by Enter after a character was typed that the maximum left no room for: what was
+    // taken is only the start of what the person meant.
+    Overfull,
+};
 
 // line_get for texts that go into a file, where an Escape byte has no business: Escape, wherever
 // typed, abandons the input at once and leaves the text empty, as Enter alone would.

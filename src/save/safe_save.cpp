@@ -5,6 +5,7 @@
 #include "files/list_file.hpp"
 #include "save/in_place_save.hpp"
 #include "save/write_all.hpp"
+#include "save/write_cleared.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -69,6 +70,13 @@ std::error_code save_by_rename(SavePlan& plan, const char* text, std::size_t siz
     if (std::error_code error = write_all(calls.write, fd, text, size)) {
         return error;
     }
+    // The write took the set-ID bits (for a user without CAP_FSETID) and a file capability (for
+    // anyone) off the new file, which was given them with the rest.
+    if (plan.exists) {
+        if (std::error_code error = put_back_cleared_by_write(fd, plan.cleared)) {
+            return error;
+        }
+    }
     if (calls.fsync(fd) != 0) {
         return last_errno();
     }
@@ -85,9 +93,17 @@ std::error_code save_by_rename(SavePlan& plan, const char* text, std::size_t siz
         return errno == EEXIST ? make_error_code(FileError::Changed) : last_errno();
     }
     plan.temp.keep();
-    plan.placeholder.keep(); // replaced by the new file
-    fsync(plan.dir.get());   // the rename is done; a directory that cannot sync still holds it
+    plan.placeholder.keep();     // replaced by the new file
+    calls.fsync(plan.dir.get()); // the rename is done; a directory that cannot sync still has it
     return {};
+}
+
+// An in-place write took the set-ID bits off the file, where this user has no CAP_FSETID, and a
+// file capability, whoever wrote: given back where this user may (the file's owner, or root). A
+// user who may not could not have set them either; the text itself is saved all the same.
+void put_back_after_in_place(int fd, SavePlan& plan) {
+    static_cast<void>(put_back_cleared_by_write(fd, plan.cleared));
+    plan.after_known = fstat(fd, &plan.after) == 0; // its change time moved: our own change
 }
 
 // The file under the name now, as the next save's open will find it, for a change found while
@@ -123,7 +139,11 @@ SaveResult save_list_file(const char* name, LineTable& table, FileStamp& loaded,
     if (plan.way == SaveWay::Rename) {
         result.error = save_by_rename(plan, text.bytes.data(), text.size);
     } else {
+        const UniqueFd file(fcntl(plan.file.get(), F_DUPFD_CLOEXEC, 0)); // the save closes its own
         result = save_in_place(plan, text.bytes.data(), text.size, result);
+        if ((result.ok() || result.written) && file) {
+            put_back_after_in_place(file.get(), plan);
+        }
     }
     if (result.error == FileError::Changed) {
         result.target = current_target(plan);

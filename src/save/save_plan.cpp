@@ -72,33 +72,82 @@ bool is_link(const char* name) {
     return lstat(name, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// Learns the directory and the name of the file that fd holds from the kernel, which opened it:
-// its path in /proc, checked to lead to that file still without following a link; or the name
-// itself when that is no link. False when neither can be learnt.
-bool find_own_place(int fd, const char* name, const struct stat& seen, SavePlan& plan) {
+// Follows name through its symbolic links as the kernel did, where /proc cannot say where that
+// led: each link's text read from the link itself and taken from the link's own directory. path
+// is then the name whose last part is no link; the errno value of the failure otherwise (ELOOP
+// past the kernel's own limit of links).
+std::error_code follow_links(const char* name, char (&path)[PATH_MAX]) {
+    constexpr int MAX_LINKS = 40;
+    if (std::snprintf(path, sizeof path, "%s", name) >= static_cast<int>(sizeof path)) {
+        return errno_code(ENAMETOOLONG);
+    }
+    for (int links = 0; links <= MAX_LINKS; ++links) {
+        struct stat st {};
+        if (lstat(path, &st) != 0) {
+            return last_errno();
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return {};
+        }
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path, target, sizeof target - 1);
+        if (n < 0) {
+            return last_errno();
+        }
+        target[n] = '\0';
+        const char* slash = std::strrchr(path, '/');
+        const int dir_length =
+            target[0] == '/' || slash == nullptr ? 0 : static_cast<int>(slash - path + 1);
+        char next[PATH_MAX];
+        if (std::snprintf(next, sizeof next, "%.*s%s", dir_length, path, target) >=
+            static_cast<int>(sizeof next)) {
+            return errno_code(ENAMETOOLONG);
+        }
+        std::memcpy(path, next, std::strlen(next) + 1);
+    }
+    return errno_code(ELOOP);
+}
+
+// Whether path, split into the directory (opened) and the name in it, names the file seen.
+std::error_code is_place_of(const char* path, const struct stat& seen, SavePlan& plan) {
+    if (!open_parent(path, plan)) {
+        return last_errno();
+    }
+    struct stat st {};
+    if (fstatat(plan.dir.get(), plan.base.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return last_errno();
+    }
+    return same_inode(st, seen) ? std::error_code() : make_error_code(FileError::Changed);
+}
+
+// Learns the directory and the name of the file that fd holds: from the kernel, which opened it,
+// by its path in /proc, checked to lead to that file still without following a link; where /proc
+// is not there, by following the name's links as the kernel did, checked the same way. The
+// reason when neither leads to the file.
+std::error_code find_own_place(int fd, const char* name, const struct stat& seen, SavePlan& plan) {
     char link[32];
     fd_link(fd, link);
     char path[PATH_MAX];
     const ssize_t n = readlink(link, path, sizeof path - 1);
-    struct stat st {};
+    std::error_code error;
     if (n > 0 && path[0] == '/') {
         path[n] = '\0';
-        if (open_parent(path, plan) &&
-            fstatat(plan.dir.get(), plan.base.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            same_inode(st, seen)) {
-            if (is_link(name)) {
-                std::snprintf(plan.through_link.data(), plan.through_link.size(), "%s", path);
-            }
-            return true;
+        error = is_place_of(path, seen, plan);
+    }
+    if (n <= 0 || path[0] != '/' || error) {
+        error = follow_links(name, path);
+        if (!error) {
+            error = is_place_of(path, seen, plan);
         }
     }
-    if (!is_link(name) && open_parent(name, plan) &&
-        fstatat(plan.dir.get(), plan.base.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        same_inode(st, seen)) {
-        return true;
+    if (error) {
+        plan.dir.reset();
+        return error;
     }
-    plan.dir.reset();
-    return false;
+    if (is_link(name)) {
+        std::snprintf(plan.through_link.data(), plan.through_link.size(), "%s", path);
+    }
+    return {};
 }
 
 // Whether the file as it is now stops the save.
@@ -149,7 +198,14 @@ InPlaceReason give_what_it_was(int from, int to, const struct stat& old, std::er
     if (error) {
         return cannot_copy(error) ? InPlaceReason::InodeFlags : InPlaceReason::None;
     }
-    return InPlaceReason::None;
+    // Looked at last, after the owner and an ACL that moves the group bits: the kernel drops,
+    // without a word, a set-group-ID bit for a group this user is not in.
+    if (fstat(to, &now) != 0) {
+        error = last_errno();
+        return InPlaceReason::None;
+    }
+    return (now.st_mode & 07777) == (old.st_mode & 07777) ? InPlaceReason::None
+                                                          : InPlaceReason::Owner;
 }
 
 void write_in_place(SavePlan& plan, InPlaceReason reason) {
@@ -166,10 +222,6 @@ std::error_code choose_way(SavePlan& plan, bool own_place) {
     }
     if (!own_place) {
         write_in_place(plan, InPlaceReason::NoOwnPlace);
-        return {};
-    }
-    if (may_hide_xattrs(plan.file.get())) {
-        write_in_place(plan, InPlaceReason::HiddenAttributes);
         return {};
     }
     std::error_code error = PendingFile::create_temporary(plan.dir.get(), plan.temp);
@@ -216,8 +268,8 @@ std::error_code plan_new_file(const char* name, const FileStamp& loaded, StampCh
         if (!S_ISREG(st.st_mode) || st.st_size != 0) {
             return FileError::Changed; // someone else's file appeared there meanwhile
         }
-        if (!find_own_place(fd, name, st, plan)) {
-            return errno_code(ELOOP);
+        if (const std::error_code error = find_own_place(fd, name, st, plan)) {
+            return error; // where the file was made cannot be learnt, so it cannot be removed
         }
         plan.placeholder = PendingFile::adopt(plan.dir.get(), plan.base.data(), made.release());
     } else if (!open_parent(name, plan)) {
@@ -267,7 +319,8 @@ std::error_code plan_save(const char* name, const FileStamp& loaded, StampCheck 
         return errno == ESTALE ? make_error_code(FileError::Changed) : last_errno();
     }
     // Learnt first: a question about a change names the file the link leads to.
-    const bool own_place = find_own_place(path.get(), name, plan.seen, plan);
+    const bool own_place = !find_own_place(path.get(), name, plan.seen, plan);
+    plan.cleared = note_cleared_by_write(plan.file.get());
     if (changed_since_read(file_stamp_of(plan.seen), loaded, check, asked)) {
         return FileError::Changed;
     }

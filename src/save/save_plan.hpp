@@ -6,6 +6,7 @@
 #include "save/pending_file.hpp"
 #include "save/save_types.hpp"
 #include "save/unique_fd.hpp"
+#include "save/write_cleared.hpp"
 
 #include <array>
 #include <climits>
@@ -27,19 +28,19 @@ enum class SaveWay {
 // Why a save writes in place; None for a save by rename.
 enum class InPlaceReason {
     None,
-    OtherNames,       // more than one link: a new file would take only one of its names
-    HiddenAttributes, // it may carry attributes this user cannot see, so cannot copy
-    ClosedDirectory,  // the user may not make a file in its directory
-    Owner,            // the user cannot give a new file its owner, group or mode
-    Attributes,       // its extended attributes cannot be copied
-    InodeFlags,       // its inode flags (nodump, noatime, ...) cannot be copied
-    NoOwnPlace,       // its directory and name cannot be learnt from what was opened
+    OtherNames,      // more than one link: a new file would take only one of its names
+    ClosedDirectory, // the user may not make a file in its directory
+    Owner,           // the user cannot give a new file its owner, group or mode (set-ID bits too)
+    Attributes,      // its extended attributes cannot be copied
+    InodeFlags,      // its inode flags (nodump, noatime, ...) cannot be copied
+    NoOwnPlace,      // its directory and name cannot be learnt from what was opened
 };
 
 struct SavePlan {
     SaveWay way = SaveWay::Rename;
     InPlaceReason reason = InPlaceReason::None;
-    struct stat seen {}; // the target as opened, when there is one
+    struct stat seen {};    // the target as opened, when there is one
+    ClearedByWrite cleared; // what writing takes off the target, put back after, when there is one
     bool exists = false;
     UniqueFd file;                         // the target, open for reading and writing
     UniqueFd dir;                          // the directory its name is in, for a save by rename

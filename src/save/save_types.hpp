@@ -25,9 +25,10 @@ struct SaveCalls {
 SaveCalls& save_calls();
 
 struct SaveResult {
-    std::error_code error; // none, an errno value or a FileError (file_error.hpp)
-    bool written = false;  // the file itself was changed by the failed save (in place)
-    bool restored = false; // and then it was made byte for byte its old text again
+    std::error_code error;  // none, an errno value or a FileError (file_error.hpp)
+    bool written = false;   // the file itself was changed by the failed save (in place)
+    bool restored = false;  // and then it was made byte for byte its old text again
+    bool holds_new = false; // or, not put back, it holds the new text byte for byte
     // The file the save found to write, as the kernel reached it (as it was before the save,
     // known = false when there was none); a save told to write over a changed file is given it,
     // so that it writes only what the user was asked about.

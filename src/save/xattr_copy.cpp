@@ -5,10 +5,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <linux/capability.h>
 #include <linux/limits.h>
 #include <string_view>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -28,17 +26,6 @@ bool listed(const char* names, std::size_t length, std::string_view name) {
         }
     }
     return false;
-}
-
-// Whether the process has CAP_SYS_ADMIN, which lists the trusted namespace.
-bool has_sys_admin() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
-    if (syscall(SYS_capget, &header, data.data()) != 0) {
-        return geteuid() == 0;
-    }
-    constexpr unsigned BIT = CAP_SYS_ADMIN;
-    return (data[BIT / 32].effective & (1u << (BIT % 32))) != 0;
 }
 
 } // namespace
@@ -72,11 +59,4 @@ std::error_code copy_xattrs(int from_fd, int to_fd) {
         }
     }
     return {};
-}
-
-bool may_hide_xattrs(int fd) {
-    if (has_sys_admin()) {
-        return false; // every namespace is listed
-    }
-    return flistxattr(fd, nullptr, 0) >= 0 || errno != ENOTSUP;
 }

@@ -19,6 +19,13 @@ constexpr const char* ABORT_HINT_TEXT = " Escape to Abort ";
 constexpr const char* CHOICE_TEXT = "Your Choice was: %s";
 constexpr const char* CONTINUE_TEXT = "Press Enter to Continue, ESCape to Abort";
 constexpr const char* BLANK_44 = "                                            ";
+// Above the listing, which starts on row 5, when the directory listed is not the one the program
+// started in (zibedit DIR), so that the person knows whose files these are. Row 25 would be out of
+// sight on a terminal of 24 rows; rows 1 to 4 are empty on every chooser screen.
+constexpr const char* DIRECTORY_TEXT = "Files in %s";
+constexpr int DIRECTORY_COLUMN = 10;
+constexpr int DIRECTORY_ROW = 3;
+constexpr std::size_t DIRECTORY_WIDTH = name_room(DIRECTORY_COLUMN, DIRECTORY_TEXT);
 
 // The prompt and the refusal that takes its place share row 22.
 constexpr int PROMPT_COLUMN = 20;
@@ -77,9 +84,20 @@ void search_directory(EditState& state) {
     std::sort(state.name_table.begin(), state.name_table.begin() + state.names_found, entry_before);
 }
 
-void draw_listing(Screen& screen, const EditState& state) {
+// Clears the screen and says which directory it lists, when that needs saying.
+void clear_and_tell_directory(Screen& screen, const EditState& state) {
     screen_set_attr(screen, ATTR_NORMAL);
     screen_clear(screen);
+    if (state.listed_directory[0] == '\0') {
+        return;
+    }
+    screen_goto(screen, DIRECTORY_COLUMN, DIRECTORY_ROW);
+    screen_print(screen, DIRECTORY_TEXT,
+                 name_cells_keeping_ends(state.listed_directory.data(), DIRECTORY_WIDTH).glyphs());
+}
+
+void draw_listing(Screen& screen, const EditState& state) {
+    clear_and_tell_directory(screen, state);
     int row = LIST_FIRST_ROW;
     int name_column = LIST_FIRST_NAME_COLUMN;
     for (int number = 0; number <= state.last_number; ++number) {
@@ -161,8 +179,7 @@ const NameEntry* choose_file(Console& con, EditState& state) {
     Screen& screen = con.screen;
     search_directory(state);
     if (state.names_found == 0) {
-        screen_set_attr(screen, ATTR_NORMAL);
-        screen_clear(screen);
+        clear_and_tell_directory(screen, state);
         screen_goto(screen, 16, 10);
         screen_set_attr(screen, ATTR_HIGHLIGHT);
         screen_print(screen, NO_FILES_TEXT, kind_display_name(state.kind));

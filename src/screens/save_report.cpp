@@ -19,13 +19,19 @@ constexpr const char* SAVE_ERROR_TEXT = " CANNOT SAVE '%s': %s, PRESS A KEY ";
 // Below it, after a save in place that failed once it had begun to write into the file.
 constexpr const char* PUT_BACK_TEXT = " THE OLD TEXT WAS PUT BACK ";
 constexpr const char* NOT_PUT_BACK_TEXT = " THE OLD TEXT COULD NOT BE PUT BACK ";
+// Instead, when the file holds the whole new text, though the step that failed (a flush, say)
+// leaves it unsure that the disk has it.
+constexpr const char* NEW_TEXT_HELD_TEXT = " THE FILE HOLDS THE NEW TEXT ";
 constexpr const char* CHANGED_TEXT = " '%s' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
 // Below it, when the name is a symbolic link: the file that Y writes.
 constexpr const char* LINK_TARGET_TEXT = " THE LINK LEADS TO '%s' ";
 // Asked in the shape of the question above, before C writes over another file.
 constexpr const char* EXISTS_TEXT = " '%s' EXISTS: Y OVERWRITES IT, OTHER KEYS KEEP IT ";
-// Short enough that the message with a typed name of 12 characters still ends by column 80.
+// Reasons for refusing a typed name, each short enough that the message with 12 characters of
+// the name still ends by column 80.
 constexpr const char* UNHELD_CHARACTER_TEXT = "THE LOCALE LACKS A CHARACTER";
+constexpr const char* NAME_TOO_LONG_TEXT = "THE NAME IS TOO LONG";
+constexpr const char* CASES_TEXT = "SEVERAL FILES DIFFER IN CASE";
 constexpr int MESSAGE_COLUMN = 10;
 constexpr int MESSAGE_ROW = 20;
 // An 8.3 name is never cut in a message; a longer one makes room for the rest of it.
@@ -101,9 +107,10 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
     if (result.ok()) {
         return true;
     }
-    const char* note = !result.written   ? nullptr
-                       : result.restored ? PUT_BACK_TEXT
-                                         : NOT_PUT_BACK_TEXT;
+    const char* note = !result.written    ? nullptr
+                       : result.restored  ? PUT_BACK_TEXT
+                       : result.holds_new ? NEW_TEXT_HELD_TEXT
+                                          : NOT_PUT_BACK_TEXT;
     const char* reason = screen_reason(result.error);
     tell(con, SAVE_ERROR_TEXT, name_cells(name, name_width(SAVE_ERROR_TEXT, reason)).glyphs(),
          reason, note);
@@ -114,6 +121,18 @@ bool overwrite_confirmed(Console& con, const char* name, const char* through_lin
     return asked_yes(con, EXISTS_TEXT, name, through_link);
 }
 
-void report_unheld_character(Console& con, Glyphs typed) {
-    tell(con, SAVE_ERROR_TEXT, typed, UNHELD_CHARACTER_TEXT);
+void report_typed_name(Console& con, Glyphs typed, TypedNameFault fault) {
+    const char* reason = fault == TypedNameFault::UnheldCharacter ? UNHELD_CHARACTER_TEXT
+                         : fault == TypedNameFault::TooLong       ? NAME_TOO_LONG_TEXT
+                                                                  : CASES_TEXT;
+    // The typed name is CP437 already: its start is shown as typed, cut to the room left.
+    const std::size_t width = name_width(SAVE_ERROR_TEXT, reason);
+    std::array<std::uint8_t, NAME_ENTRY_SIZE> cells{};
+    std::size_t count = typed.count < cells.size() ? typed.count : cells.size();
+    std::memcpy(cells.data(), typed.bytes, count);
+    if (count > width) {
+        count = width;
+        cells[width - 1] = NAME_CUT_MARK;
+    }
+    tell(con, SAVE_ERROR_TEXT, Glyphs{cells.data(), count}, reason);
 }

@@ -15,6 +15,13 @@ bool save_and_report(Console& con, EditState& state, const char* name, bool own_
 // Y; any other key writes nothing.
 bool overwrite_confirmed(Console& con, const char* name, const char* through_link);
 
-// Refuses a typed name (shown as typed) that the locale's character set cannot spell, in the
-// words and place of a failed save, and waits for a key.
-void report_unheld_character(Console& con, Glyphs typed);
+// Why a typed name is refused before any save is tried.
+enum class TypedNameFault {
+    UnheldCharacter, // the locale's character set cannot spell it
+    TooLong,         // more was typed than the row has room for: what was taken is cut
+    SeveralCases,    // not there as typed, and several files differ from it only in case
+};
+
+// Refuses a typed name (its start shown as typed) in the words and place of a failed save, and
+// waits for a key.
+void report_typed_name(Console& con, Glyphs typed, TypedNameFault fault);

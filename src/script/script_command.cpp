@@ -163,6 +163,25 @@ bool control_byte(char byte) {
     return value < 0x20 || value == 0x7F;
 }
 
+constexpr const char* NOT_READ_BACK = " holds a control byte the next load would not read back";
+
+// Why the next load would not read a TEXT back as the line it asks for, or nullptr.
+const char* typed_loss_reason(TypedLineLoss loss) {
+    switch (loss.kind) {
+    case TypedLoss::Cut:
+    case TypedLoss::HidesRest:
+        return loss.at == ' '   ? " holds a space: the next load would cut the line there"
+               : loss.at == ';' ? " holds a ';': the next load would read the rest as a comment"
+                                : NOT_READ_BACK;
+    case TypedLoss::Dropped:  // a CR
+    case TypedLoss::EndsText: // a Ctrl-Z
+        return NOT_READ_BACK;
+    case TypedLoss::None:
+        break;
+    }
+    return nullptr;
+}
+
 // A given TEXT as the line the editor would store, or false after telling why it cannot be one:
 // more than a line holds, a character CP437 lacks, or a line the next load would not read back.
 // blank_allowed: a single space, --replace's blank line.
@@ -206,21 +225,14 @@ bool typed_line(const Output& o, const char* file, const char* text, bool blank_
         why = blank_allowed ? " is empty: a single space makes the line blank"
                             : " is empty: a line holds at least one character";
     } else {
-        switch (typed_line_loss(bytes)) {
-        case TypedLineLoss::CutAtSpace:
-            why = " holds a space: the next load would cut the line there";
-            break;
-        case TypedLineLoss::CutAtSemicolon:
-            why = " holds a ';': the next load would read the rest as a comment";
-            break;
-        case TypedLineLoss::ControlByte:
-            why = " holds a control byte the next load would not read back";
-            break;
-        case TypedLineLoss::None:
-            if (std::any_of(bytes.begin(), bytes.end(), control_byte)) {
-                why = " holds a control byte, which no setting is written with";
-            }
-            break;
+        why = typed_loss_reason(typed_line_loss(bytes));
+        // An LF would make two lines of one TEXT: the load reads them back, but not as the
+        // line asked for.
+        if (why == nullptr && bytes.find('\n') != std::string_view::npos) {
+            why = NOT_READ_BACK;
+        }
+        if (why == nullptr && std::any_of(bytes.begin(), bytes.end(), control_byte)) {
+            why = " holds a control byte, which no setting is written with";
         }
     }
     if (why != nullptr) {
@@ -392,21 +404,12 @@ bool losses_allowed(const Output& o, const char* name, const ReadFile& f, bool d
     }
     const SaveLosses losses =
         f.reading.save_losses(std::max(list_length(f.list.table), f.list_end));
-    const std::uintmax_t after_ctrl_z =
-        f.reading.ended_by_ctrl_z() ? f.reading.bytes_after_ctrl_z() : 0;
-    if (!losses.any() && after_ctrl_z == 0) {
+    if (!losses.any()) {
         return true;
     }
     begin_error(o, name);
-    std::fputs("a save would leave out ", o.err);
-    if (losses.any()) {
-        std::fputs(save_losses_words(losses).text.data(), o.err);
-    }
-    if (after_ctrl_z > 0) {
-        const bool more = f.reading.cut_at_limit();
-        std::fprintf(o.err, "%s%ju%s byte%s after a Ctrl-Z", losses.any() ? ", " : "", after_ctrl_z,
-                     more ? "+" : "", after_ctrl_z == 1 && !more ? "" : "s");
-    }
+    std::fprintf(o.err, "a save would leave out %s",
+                 save_losses_words(losses, LossWording::Long).text.data());
     std::fprintf(o.err, ": nothing written (%s)\n", DROP_HINT);
     return false;
 }

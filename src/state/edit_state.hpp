@@ -5,6 +5,7 @@
 #include "state/file_stamp.hpp"
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,9 +38,18 @@ struct EditState {
     // The chosen file was named on the command line and is not there yet: the editor starts on
     // a new list, and only a save creates the file.
     bool new_file = false;
+    // A file named on the command line, a path of any length the system takes; it stands in for
+    // the chooser's entry. Empty when the chooser chose.
+    std::array<char, PATH_MAX> named_file{};
+    // The directory the chooser lists when it is not the one the program started in (zibedit
+    // DIR), as the screen tells it; empty otherwise.
+    std::array<char, PATH_MAX> listed_directory{};
 
     // The chooser accepts only numbers of listed names, 0 and up.
     const char* chosen_name() const {
+        if (named_file[0] != '\0') {
+            return named_file.data();
+        }
         return name_table[static_cast<std::size_t>(chosen_number)].data();
     }
 };

@@ -39,6 +39,19 @@ constexpr int NO_TIMEOUT = -1;
 // Escape must come through quickly; ncurses' own default is a full second.
 constexpr int ESCAPE_DELAY_MS = 25;
 
+// xterm's "meta sends Escape" (private mode 1036). xterm and mlterm otherwise send Alt+A as A
+// with its eighth bit set, which in UTF-8 is the two bytes of a typed "á", so no decoder can
+// tell them apart; asked, they send ESC and the key, as the other terminals do. Saved first and
+// restored at the end (XTSAVE, XTRESTORE) rather than reset, so a user whose terminal sends
+// Escape already keeps it so. Sent only where the description has xterm's other meta mode
+// (smm "CSI ? 1034 h"): xterm, mlterm and every terminal that calls itself xterm, which ignore
+// a private mode they lack; tmux, screen, the Linux console, rxvt and st send Escape anyway,
+// and are not sent a mode they may not know.
+constexpr const char* XTERM_META_MODE = "\x1b[?1034h";
+constexpr const char* META_SENDS_ESCAPE_ON = "\x1b[?1036s\x1b[?1036h";
+constexpr const char* META_SENDS_ESCAPE_AGAIN = "\x1b[?1036h"; // after a stop: the save stands
+constexpr const char* META_SENDS_ESCAPE_BACK = "\x1b[?1036r";
+
 int put_terminal_byte(int c) {
     return std::putc(c, stdout);
 }
@@ -98,6 +111,14 @@ struct CursesTerminal::Session {
     const char* keypad_on = nullptr;
     const char* keypad_off = nullptr;
     bool keypad_sent = false;
+    // Whether to ask for, and whether it was asked for, Alt as Escape and the key.
+    bool meta_wanted = false;
+    bool meta_sent = false;
+    // A terminal without an alternate screen (linux, vt100, vt220) would give the shell the last
+    // screen drawn, under its prompt: it is cleared on the way out, in the terminal's own
+    // colours, as the PC cleared its screen at the end. nullptr where leaving the alternate
+    // screen gives the shell's screen back.
+    const char* clear_at_end = nullptr;
 
     void ready_keys();
     void learn_keys();
@@ -118,6 +139,11 @@ void CursesTerminal::Session::ready_keys() {
     send_capability(keypad_on);
     keypad_sent = keypad_on != nullptr;
     fault_restore_arm(RestorePart::Keypad, keypad_sent);
+    if (meta_wanted) {
+        send_capability(META_SENDS_ESCAPE_ON);
+        meta_sent = true;
+        fault_restore_arm(RestorePart::MetaKey, true);
+    }
 }
 
 // Every key sequence starts with an Escape, so the terminal's own are learned when the first one
@@ -218,6 +244,9 @@ void CursesTerminal::Session::resumed(Screen& model) {
     if (keypad_sent) {
         send_capability(keypad_on);
     }
+    if (meta_sent) {
+        send_capability(META_SENDS_ESCAPE_AGAIN);
+    }
     renderer.forget_terminal();
     renderer.render(model);
 }
@@ -235,8 +264,13 @@ void CursesTerminal::Session::restore() {
         send_capability(keypad_off);
         keypad_sent = false;
     }
+    if (meta_sent) {
+        send_capability(META_SENDS_ESCAPE_BACK);
+        meta_sent = false;
+    }
     curs_set(1);
     endwin();
+    send_capability(clear_at_end);
     fault_restore_end();
 }
 
@@ -307,8 +341,13 @@ bool CursesTerminal::start() {
     // renderer once it changed the shape.
     set_restore_part(RestorePart::Attributes, {"sgr0", "op"}, true);
     set_restore_part(RestorePart::Keypad, {"rmkx"}, false);
+    const char* meta_mode = terminal_string("smm");
+    s.meta_wanted = meta_mode != nullptr && std::strcmp(meta_mode, XTERM_META_MODE) == 0;
+    fault_restore_set(RestorePart::MetaKey, META_SENDS_ESCAPE_BACK, false);
     set_restore_part(RestorePart::Cursor, {"cnorm"}, true);
-    set_restore_part(RestorePart::Screen, {"rmcup"}, true);
+    const bool alternate_screen = terminal_string("rmcup") != nullptr;
+    set_restore_part(RestorePart::Screen, {alternate_screen ? "rmcup" : "clear"}, true);
+    s.clear_at_end = alternate_screen ? nullptr : terminal_string("clear");
     if (std::getenv("ESCDELAY") == nullptr) {
         set_escdelay(ESCAPE_DELAY_MS);
     }

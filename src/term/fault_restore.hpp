@@ -10,8 +10,9 @@ enum class RestorePart {
     Attributes,  // sgr0 and op: no colour or video flag is carried into the shell's screen
     CursorShape, // the terminal's own shape, armed once the program has changed it
     Keypad,      // rmkx, armed once smkx was sent
+    MetaKey,     // xterm's meta key mode restored, armed once it was set (with the keypad's)
     Cursor,      // cnorm: the cursor shown
-    Screen,      // rmcup: the alternate screen left
+    Screen,      // rmcup: the alternate screen left; clear where the terminal has none
 };
 
 // From now on a restore puts back the modes the terminal on fd has at this moment; no bytes yet.

@@ -54,7 +54,7 @@ check "--help: nothing on standard error" errors_none help
 for text in "Usage: zibedit" "current directory" "*.DFT" "*.XJB" "*.JBK" "4 or Escape leaves" \
     "Enter alone at the line number ends the editing" "A or Escape abandons" "--version" "--check" \
     "--print FILE..." "--replace [--drop] FILE N TEXT" "--ensure" "--remove" "--drop" \
-    "man zibedit"; do
+    "man zibedit" "man ./docs/zibedit.1" "80x24"; do
     check "--help: tells '$text'" output_has help "$text"
 done
 check "--help: fits an 80-column terminal" \
@@ -87,6 +87,31 @@ run missing_directory "$zibedit" no/such/NEW.XJB
 check "a new file in no directory: status 1" status_is missing_directory 1
 check "a new file in no directory: why" errors_have missing_directory \
     "zibedit: no/such/NEW.XJB: no such directory to make it in"
+
+# An argument that looks like a path (a '/' in it, or an extension) and leads nowhere, or to a
+# file that is no settings file, is refused with the reason, before any terminal; so is a name
+# that is not there as typed while several files differ from it only in case.
+printf 'notes\n' >"$scratch/notes.txt"
+printf 'A\r\n' >"$scratch/Twice.XJB"
+printf 'B\r\n' >"$scratch/TWICE.xjb"
+for c in "../set|no such directory" "no/such/dir|no such directory" \
+    "notes.txt|not a settings file" "WORK.DTF|not a settings file" "jobs/x.txt|not a settings file" \
+    "twice.xjb|no such file, and more than one differs from it only in case"; do
+    arg=${c%%|*}
+    name=path_$((passed + failed))
+    run "$name" "$zibedit" "$arg"
+    check "'$arg' is refused: status 1, nothing on standard output" \
+        eval "status_is $name 1 && output_is $name ''"
+    check "'$arg' is refused: says why" errors_have "$name" "zibedit: $arg: ${c#*|}"
+done
+
+# A settings file's path may be as long as the system takes (PATH_MAX), not only as long as a
+# name: a new file at the end of a 300-byte path is taken, and the editor asks for a terminal.
+long_dir=$(printf 'd%.0s' $(seq 1 100))/$(printf 'e%.0s' $(seq 1 100))/$(printf 'f%.0s' $(seq 1 90))
+mkdir -p "$scratch/$long_dir"
+run long_path "$zibedit" "$long_dir/NEW.XJB"
+check "a 300-byte path: taken, the editor wants a terminal" errors_have long_path \
+    "standard input and output must be a terminal"
 
 # Any other argument is ignored: the editor starts as without one, and so asks for a terminal.
 # So do a settings file and a directory, which the editor opens.

@@ -50,7 +50,7 @@ opened_at_once OTHER.XJB
 e2e_check "OTHER.XJB: its lines" e2e_screen_has 'Ln# 2  OLD.LINE'
 edit_line 2 NEW.LINE
 e2e_keys Enter && e2e_wait_for "You've Made Changes to the File OTHER.XJB"
-e2e_expect "OTHER.XJB: its one comment is not saved" "Not saved: 1 comment" "$(e2e_row 16 | sed 's/^ *//')"
+e2e_expect "OTHER.XJB: its one comment is not saved" "A save leaves out: 1 comment" "$(e2e_row 16 | sed 's/^ *//')"
 e2e_keys y
 e2e_expect "OTHER.XJB: saved, status 0, the terminal back" "exit=0 modes=same" "$(exit_line)"
 file_is "OTHER.XJB: written" OTHER.XJB '*.TMP\r\nNEW.LINE\r\n'
@@ -63,7 +63,7 @@ opened_at_once WORK.DFT
 edit_line 3 HOME
 e2e_keys Enter
 e2e_check "WORK.DFT: the save question" e2e_wait_for "You've Made Changes to the File WORK.DFT"
-e2e_expect "WORK.DFT: what the save leaves out" "Not saved: 3 comments" "$(e2e_text_at 10 16 21)"
+e2e_expect "WORK.DFT: what the save leaves out" "A save leaves out: 3 comments" "$(e2e_text_at 10 16 29)"
 e2e_keys a
 e2e_expect "WORK.DFT: abandoned" "exit=0 modes=same" "$(exit_line)"
 e2e_expect "WORK.DFT: untouched" "$(cksum <"$(dirname "$0")/../../examples/WORK.DFT")" \
@@ -95,11 +95,11 @@ save_with_y New.Xjb
 file_is "New.Xjb: created by the save" New.Xjb 'C:\\TMP\\*.*\r\n'
 
 # A new list left without a change is never created.
-e2e_run "$ZIB" NEW.XJB
-opened_at_once NEW.XJB
+e2e_run "$ZIB" UNSAVED.XJB
+opened_at_once UNSAVED.XJB
 e2e_keys Enter
-e2e_expect "NEW.XJB left unchanged: status 0" "exit=0 modes=same" "$(exit_line)"
-e2e_check "NEW.XJB left unchanged: not created" test ! -e "$E2E_WORK/NEW.XJB"
+e2e_expect "UNSAVED.XJB left unchanged: status 0" "exit=0 modes=same" "$(exit_line)"
+e2e_check "UNSAVED.XJB left unchanged: not created" test ! -e "$E2E_WORK/UNSAVED.XJB"
 
 # A new defaults file: five blank lines beside the legend, each setting typed in turn.
 e2e_run "$ZIB" NEW.DFT

@@ -285,4 +285,41 @@ for how in rename in-place; do
 done
 rm -f "$E2E_WORK/TWIN"
 
+# --- Without /proc the save opens the file again by its name, and checks that this reached the
+# file it looked at: a link turned to another file just before that open, and back just after
+# it, is seen, and nothing of the other file (its mode, its attributes) goes into the save.
+NO_PROC="unshare -m sh -c 'mount -t tmpfs zib-no-proc /proc && exec \"\$@\"' sh"
+if ldd "$ZIB" 2>/dev/null | grep -q libasan; then
+    echo "skip - no /proc: the address sanitizer's runtime reads its options from /proc"
+elif [ "$(id -u)" = 0 ] && unshare -m sh -c 'mount -t tmpfs zib-no-proc /proc' 2>/dev/null; then
+    rm -f "$E2E_WORK"/.zibedit-* "$MARK" "$E2E_WORK/LIST.XJB"
+    printf "$OLD" >"$E2E_WORK/real.dat"
+    printf 'OTHER\r\n' >"$E2E_WORK/other.dat"
+    chmod 0600 "$E2E_WORK/other.dat"
+    ln -s real.dat "$E2E_WORK/LIST.XJB"
+    ZIB_ENV="$NO_PROC $(fault_env open:pause-around) ZIB_FAULT_FILE=LIST.XJB" \
+        to_save_prompt 2 0 NEW.LINE
+    e2e_keys y
+    if e2e_wait_until test -e "$MARK"; then
+        ln -sfn other.dat "$E2E_WORK/LIST.XJB" && rm "$MARK" && kill -WINCH "$(e2e_pid)"
+        e2e_check "no /proc: the open by name was made" e2e_wait_until test -e "$MARK"
+        ln -sfn real.dat "$E2E_WORK/LIST.XJB" && kill -WINCH "$(e2e_pid)"
+        e2e_check "no /proc, the file swapped at the open: the question shows" \
+            e2e_wait_for "'LIST.XJB' CHANGED ON DISK: Y OVERWRITES IT, OTHER KEYS KEEP IT"
+        e2e_keys n
+        e2e_check "no /proc: the question again" e2e_wait_for 'Y)es A)bort C)hange Name:'
+        e2e_keys a
+        e2e_expect "no /proc: abandoned, ended well" "exit=0 modes=same" "$(exit_line)"
+    else
+        e2e_fail "no /proc: the save stopped at the open" "no mark"
+    fi
+    file_is "no /proc: the file looked at is whole" real.dat "$OLD"
+    file_is "no /proc: the other file is whole" other.dat 'OTHER\r\n'
+    e2e_expect "no /proc: its mode as it was" 644 "$(stat -c %a "$E2E_WORK/real.dat")"
+    e2e_expect "no /proc: no temporary file" "" "$(temp_files)"
+    rm -f "$E2E_WORK/real.dat" "$E2E_WORK/other.dat" "$E2E_WORK/LIST.XJB"
+else
+    echo "skip - no /proc: needs root and a mount namespace of its own (unshare -m)"
+fi
+
 e2e_finish

@@ -78,7 +78,7 @@ else
         e2e_wait_until e2e_signals_default
     e2e_wait_for 'Replace Which Line #:' && e2e_type 1 && e2e_wait_for 'New Line:' &&
         e2e_type NEW && e2e_wait_for 'Ln# 1  NEW' && e2e_keys Enter
-    e2e_check "own file: the save question, its comment told" e2e_wait_for 'Not saved: 1 comment'
+    e2e_check "own file: the save question, its comment told" e2e_wait_for 'A save leaves out: 1 comment'
     e2e_keys y
     e2e_expect "own file: saved, the run ended" "exit=0 modes=same" "$(exit_line)"
     file_is "own file: the new text" OWN.XJB 'NEW\r\nKEPT\r\n'

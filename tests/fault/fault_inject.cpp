@@ -4,12 +4,17 @@
 // touched; the terminal's writes and everything else pass straight through.
 //
 // ZIB_FAULT=CALL[@N]:WHAT, CALL one of write, fsync, rename (renameat, renameat2 too), fallocate,
-// ftruncate, striking at its Nth call on those files (the first without @N); WHAT one of
+// ftruncate, pread (a save in place reads the old text with it, just before its last look),
+// striking at its Nth call on those files (the first without @N); WHAT one of
 //   an errno name (ENOSPC, EIO, EACCES, EROFS, EDQUOT, EOPNOTSUPP): the call fails so. A write
 //   first takes
 //     half of what it is given, so the failure comes part way through the file;
 //   pause: the call stops until a signal arrives (a write after taking half), then goes on;
 //   pause-after (rename only): the rename is done, then the call stops in the same way.
+// ZIB_FAULT=open:WHAT strikes at the first open for writing of the file named by ZIB_FAULT_FILE,
+// as the save opens it again by its name where /proc is not there; WHAT as above, or
+//   pause-around: the call stops before the open and again after it, making the mark each time
+//     (remove it to wait for the second).
 // The terminal's side: ZIB_FAULT=CALL[@N]:SEGV, CALL tputs or tiparm (the output library, as the
 // program calls it), makes the Nth call fault by a real invalid access. While that call is cut
 // short, another call into it waits for ever, as a call into a library that holds a lock of its
@@ -34,8 +39,8 @@ namespace {
 
 constexpr std::string_view TEMP_PREFIX = ".zibedit-";
 
-enum class Call { None, Write, Fsync, Rename, Fallocate, Ftruncate, Tputs, Tiparm };
-enum class Action { Fail, Pause, PauseAfter, Segv };
+enum class Call { None, Write, Fsync, Rename, Fallocate, Ftruncate, Tputs, Tiparm, Open, Pread };
+enum class Action { Fail, Pause, PauseAfter, Segv, PauseAround };
 
 struct Fault {
     Call call = Call::None;
@@ -85,6 +90,8 @@ Fault& fault() {
                       : call == "ftruncate" ? Call::Ftruncate
                       : call == "tputs"     ? Call::Tputs
                       : call == "tiparm"    ? Call::Tiparm
+                      : call == "open"      ? Call::Open
+                      : call == "pread"     ? Call::Pread
                                             : Call::None;
         if (what == "SEGV") {
             parsed.action = Action::Segv;
@@ -92,6 +99,8 @@ Fault& fault() {
             parsed.action = Action::Pause;
         } else if (what == "pause-after") {
             parsed.action = Action::PauseAfter;
+        } else if (what == "pause-around") {
+            parsed.action = Action::PauseAround;
         } else {
             parsed.error = errno_named(what);
             if (parsed.error == 0) {
@@ -239,6 +248,7 @@ template <typename F> int rename_call(const char* from, F next) {
     f.struck = true;
     switch (f.action) {
     case Action::Pause:
+    case Action::PauseAround: // open only: taken as pause here
         stop_until_signalled();
         return next();
     case Action::PauseAfter: {
@@ -298,6 +308,101 @@ extern "C" int ftruncate(int fd, off_t length) {
     return fd_call(
         Call::Ftruncate, [](int f, int, off_t size, off_t) { return next(f, size); }, fd, length, 0,
         0);
+}
+
+// A read at an offset: fails, or stops before it reads (so that what it reads is what the file
+// holds once the test has changed it).
+template <typename F> ssize_t pread_call(F next, int fd, void* data, std::size_t size, off_t at) {
+    Fault& f = fault();
+    if (!strikes(Call::Pread, f.call == Call::Pread && is_temp_fd(fd))) {
+        return next(fd, data, size, at);
+    }
+    f.struck = true;
+    if (f.action != Action::Fail) {
+        stop_until_signalled();
+        return next(fd, data, size, at);
+    }
+    mark();
+    errno = f.error;
+    return -1;
+}
+
+extern "C" ssize_t pread(int fd, void* data, std::size_t size, off_t at) {
+    static const auto next = real<ssize_t (*)(int, void*, std::size_t, off_t)>("pread");
+    return pread_call(next, fd, data, size, at);
+}
+
+extern "C" ssize_t pread64(int fd, void* data, std::size_t size, off_t at) {
+    static const auto next = real<ssize_t (*)(int, void*, std::size_t, off_t)>("pread64");
+    return pread_call(next, fd, data, size, at);
+}
+
+namespace {
+
+// An open's fault: only an open for writing of the file ZIB_FAULT_FILE names.
+template <typename F> int open_call(const char* path, int flags, F next) {
+    Fault& f = fault();
+    const char* file = std::getenv("ZIB_FAULT_FILE");
+    const char* slash = std::strrchr(path, '/');
+    const bool named =
+        file != nullptr && std::strcmp(slash == nullptr ? path : slash + 1, file) == 0;
+    if (!strikes(Call::Open, f.call == Call::Open && (flags & O_ACCMODE) != O_RDONLY && named)) {
+        return next();
+    }
+    f.struck = true;
+    switch (f.action) {
+    case Action::Pause:
+        stop_until_signalled();
+        return next();
+    case Action::PauseAround: {
+        stop_until_signalled();
+        const int result = next();
+        stop_until_signalled();
+        return result;
+    }
+    case Action::PauseAfter: {
+        const int result = next();
+        stop_until_signalled();
+        return result;
+    }
+    case Action::Fail:
+    case Action::Segv: // only on the terminal's side
+        break;
+    }
+    mark();
+    errno = f.error;
+    return -1;
+}
+
+// Whether the call passes a mode: only one that may create a file does.
+bool passes_mode(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+} // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    static const auto next = real<int (*)(const char*, int, ...)>("open");
+    mode_t mode = 0;
+    if (passes_mode(flags)) {
+        std::va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    return open_call(path, flags, [&] { return next(path, flags, mode); });
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    static const auto next = real<int (*)(const char*, int, ...)>("open64");
+    mode_t mode = 0;
+    if (passes_mode(flags)) {
+        std::va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    return open_call(path, flags, [&] { return next(path, flags, mode); });
 }
 
 namespace {
