@@ -349,6 +349,14 @@ INSTANTIATE_TEST_SUITE_P(
                             "Ctrl-Z" +
                                 DROP),
              1},
+        Case{"add_to_a_list_with_a_line_a_zero_byte_cuts",
+             "A.XJB",
+             std::string("A\0B\r\nC\r\n", 8),
+             {"--add", "A.XJB", "X"},
+             SAME,
+             "",
+             error("A.XJB", "a save would leave out 1 line cut at a zero byte" + DROP),
+             1},
         Case{"delete_in_a_list_of_22_lines",
              "L.XJB",
              lines(1, 22),
@@ -668,6 +676,29 @@ TEST(ListCommands, PrintsSeveralFilesEachLineLedByItsPlace) {
     EXPECT_EQ(run.out, "A.XJB:1:A1\nA.XJB:2:A2\nB.JBK:1:B1\n");
     EXPECT_EQ(run.err, error("GONE.XJB", "No such file or directory"));
     EXPECT_EQ(run.status, 1);
+}
+
+// A name that is not there as given is the one file that differs from it only in case, as the
+// editor opens it; the exact name wins, and several in other case are refused.
+TEST(ListCommands, ANameInOtherCaseIsTheOneFileThatDiffersFromItOnlyInCase) {
+    TempDir dir;
+    dir.write("HOME.XJB", "A\r\n");
+    ScriptRun run = zibedit(dir, {"--add", "home.xjb", "B"});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.read("HOME.XJB"), "A\r\nB\r\n");
+    EXPECT_EQ(dir.entries().size(), 1U); // no home.xjb beside it
+    dir.write("Home.Xjb", "C\r\n");
+    run = zibedit(dir, {"--print", "Home.Xjb"});
+    EXPECT_EQ(run.out, "C\n");
+    EXPECT_EQ(run.status, 0);
+    run = zibedit(dir, {"--ensure", "home.xjb", "D"});
+    EXPECT_EQ(run.err,
+              error("home.xjb", "no such file, and more than one differs from it only in case"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(dir.read("HOME.XJB"), "A\r\nB\r\n");
+    EXPECT_EQ(dir.read("Home.Xjb"), "C\r\n");
+    EXPECT_EQ(dir.entries().size(), 2U);
 }
 
 struct stat stat_of(const char* name) {

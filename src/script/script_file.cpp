@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <span>
+#include <system_error>
 
 namespace {
 
@@ -31,11 +33,22 @@ bool read_file(const ScriptOutput& o, const char* name, bool may_be_new, ReadFil
         std::fputs("\n", o.err);
         return false;
     }
+    if (std::strlen(name) >= f.path.size()) {
+        begin_error(o, name);
+        std::fprintf(o.err, "%s\n",
+                     check_reason(std::make_error_code(std::errc::filename_too_long)));
+        return false;
+    }
+    if (find_name_case(name, f.path) == NameCase::Several) {
+        begin_error(o, name);
+        std::fputs("no such file, and more than one differs from it only in case\n", o.err);
+        return false;
+    }
     f.reading = ListReading();
     f.stamp = {};
     f.list = EditedList{};
     f.list.kind = f.kind;
-    std::error_code error = read_list_pieces(name, f.reading, &f.stamp);
+    std::error_code error = read_list_pieces(f.path.data(), f.reading, &f.stamp);
     f.exists = !error;
     if (error == std::errc::no_such_file_or_directory && may_be_new) {
         f.stamp = {};
@@ -75,11 +88,11 @@ bool losses_allowed(const ScriptOutput& o, const char* name, const ReadFile& f, 
 bool save_edited_list(const ScriptOutput& o, const char* name, ReadFile& f) {
     SaveResult result;
     std::array<char, PATH_MAX> through_link{};
-    if (!f.exists && names_another_file(name, f.stamp, through_link)) {
+    if (!f.exists && names_another_file(f.path.data(), f.stamp, through_link)) {
         result.error = FileError::Changed; // made by someone else since it was looked for
     } else {
         const SaveSignals signals;
-        result = save_list_file(name, f.list.table, f.stamp, StampCheck::SameName);
+        result = save_list_file(f.path.data(), f.list.table, f.stamp, StampCheck::SameName);
     }
     if (result.ok()) {
         return true;

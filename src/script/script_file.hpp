@@ -4,6 +4,7 @@
 
 #include "files/list_file.hpp"
 #include "files/list_reading.hpp"
+#include "files/name_case.hpp"
 #include "script/list_commands.hpp"
 #include "script/script_output.hpp"
 #include "state/file_kind.hpp"
@@ -13,6 +14,7 @@
 // The file as read: the list the editor would show, and what the reading found, for the save.
 // Large: one is kept, and one file is read at a time.
 struct ReadFile {
+    PathBuffer path{}; // the file read and saved: as named, or the one that differs only in case
     FileKind kind = KIND_NONE;
     bool exists = false;
     FileStamp stamp{};
@@ -21,8 +23,10 @@ struct ReadFile {
     std::size_t list_end = 0; // the slots the list took on the first screen
 };
 
-// Reads the file as the editor loads it, or tells why it cannot. A missing file is a new, empty
-// list when may_be_new.
+// Reads the file as the editor loads it, or tells why it cannot. As the editor opens a FILE, a
+// name that is not there as given is the one file that differs from it only in case, and is
+// refused when several do. A missing file is a new, empty list when may_be_new. Errors name
+// the file as given.
 bool read_file(const ScriptOutput& o, const char* name, bool may_be_new, ReadFile& f);
 
 // What a save of the edited list leaves out of the file as read: told, and the save refused,
