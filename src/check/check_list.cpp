@@ -480,15 +480,6 @@ void find_in_lines(const ListReading& r, std::size_t from, std::size_t to, bool 
 
 } // namespace
 
-FileKind kind_of_name(const char* name) {
-    for (const FileKind kind : FILE_KINDS) {
-        if (matches_pattern(kind_pattern(kind), name)) {
-            return kind;
-        }
-    }
-    return KIND_NONE;
-}
-
 void find_in_reading(const ListReading& reading, FileKind kind, bool utf8, Findings& findings) {
     const EditorList list = editor_list(reading, kind);
     find_in_lines(reading, 0, list.loaded, utf8, findings);

@@ -2,12 +2,19 @@
 #pragma once
 
 #include "files/dir_entries.hpp"
+#include "state/file_kind.hpp"
 
 #include <span>
 
 // True when name fits a "*.EXT" pattern: its last dot is followed by EXT, ignoring case, as the
 // PC's wildcard search matched an 8.3 name's extension.
 bool matches_pattern(const char* pattern, const char* name);
+
+// The kind a name's extension tells, as the chooser tells it; KIND_NONE for any other name.
+FileKind kind_of_name(const char* name);
+
+// The kind the name at the end of a path tells, whatever directory it is in.
+FileKind kind_of_path(const char* path);
 
 // Walks a directory in its own order, unsorted, yielding the names that fit the pattern and name
 // a regular file (a symbolic link counts when it leads to one). Directories, devices, FIFOs,

@@ -95,9 +95,9 @@ std::error_code read_list_file(LineTable& table, const char* name, FileStamp* st
     return error;
 }
 
-std::error_code read_list_pieces(const char* name, PieceVisitor& visitor) {
+std::error_code read_list_pieces(const char* name, PieceVisitor& visitor, FileStamp* stamp) {
     std::error_code error;
-    const int fd = open_regular_file(name, error, nullptr);
+    const int fd = open_regular_file(name, error, stamp);
     if (fd < 0) {
         return error;
     }
