@@ -1,6 +1,6 @@
 #include "input/key_matcher.hpp"
 
-#include "input/pc_key_codes.hpp"
+#include "pc/pc_key_codes.hpp"
 
 namespace {
 
