@@ -1,7 +1,7 @@
 #include "term/curses_terminal.hpp"
 
 #include "input/key_decoder.hpp"
-#include "input/pc_key_codes.hpp"
+#include "pc/pc_key_codes.hpp"
 #include "term/curses_keys.hpp"
 #include "term/curses_render.hpp"
 #include "term/fault_restore.hpp"

@@ -85,11 +85,9 @@ bool is_library_signal(int sig) {
 
 // A stack overflow (or a small `ulimit -s`) leaves no room on the program's own stack to run the
 // fault handler: it gets one of its own. The size is fixed, since glibc's SIGSTKSZ is a call now;
-// pages of it the handler never reaches are never made resident. The link sorts the variables by
-// alignment, and one wider than the other large ones puts the stack first, so the small variables
-// the start touches are not split by it onto pages at either end of it: one page fewer resident.
+// pages of it the handler never reaches are never made resident.
 constexpr std::size_t FAULT_STACK_SIZE = std::size_t{64} * 1024;
-alignas(64) std::array<char, FAULT_STACK_SIZE> fault_stack;
+std::array<char, FAULT_STACK_SIZE> fault_stack;
 stack_t old_stack{};
 bool stack_replaced = false;
 
