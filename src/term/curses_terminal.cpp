@@ -159,7 +159,7 @@ std::ptrdiff_t CursesTerminal::Session::read_input(std::span<std::uint8_t> into)
 }
 
 // The window's new size, from the terminal itself; a burst of resizes while the user drags the
-// window has been read as one (window_resized), so the screen is painted once for it.
+// window has been read as one (wake_take_resized), so the screen is painted once for it.
 void CursesTerminal::Session::resized(Screen& model) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
