@@ -4,7 +4,8 @@
 # in backticks (asides in parentheses left out), "every layer" for all of them, none for
 # "nothing of the program". A folder's own list is the whole rule for it, so an include that
 # reaches a layer only through another one's list (screens -> pc -> input) is refused as well,
-# and so is any path with a "..", which would leave the folder by the side door.
+# and so is any path with a "..", which would leave the folder by the side door. The lists
+# themselves must make an order, no folder using itself through others.
 #
 #   cmake -DSOURCE_DIR=<the repository> -P walls.cmake
 # ends with an error naming every wrong-way include, or prints how many it checked.
@@ -69,6 +70,8 @@ endfunction()
 
 foreach(layer ${layers})
   may_use(${layer} allowed)
+  list(REMOVE_ITEM allowed ${layer})
+  set(uses_${layer} ${allowed})
   list(JOIN allowed ", " shown)
   if(shown STREQUAL "")
     set(shown "nothing")
@@ -95,6 +98,48 @@ foreach(layer ${layers})
     endforeach()
   endforeach()
 endforeach()
+
+# The lists must make an order, bottom to top: take away, again and again, every folder whose
+# list names only folders already taken; what is left uses itself through others.
+set(left ${layers})
+set(taken "")
+set(progress TRUE)
+while(progress)
+  set(progress FALSE)
+  foreach(layer ${left})
+    set(pending ${uses_${layer}})
+    if(pending)
+      list(REMOVE_ITEM pending ${taken})
+    endif()
+    if(NOT pending)
+      list(APPEND taken ${layer})
+      list(REMOVE_ITEM left ${layer})
+      set(progress TRUE)
+    endif()
+  endforeach()
+endwhile()
+# Of those, the ones that some other one left uses are on the circle (or between two).
+set(progress TRUE)
+while(progress)
+  set(progress FALSE)
+  foreach(layer ${left})
+    set(used_by_left FALSE)
+    foreach(other ${left})
+      if(layer IN_LIST uses_${other})
+        set(used_by_left TRUE)
+      endif()
+    endforeach()
+    if(NOT used_by_left)
+      list(REMOVE_ITEM left ${layer})
+      set(progress TRUE)
+    endif()
+  endforeach()
+endwhile()
+if(left)
+  list(JOIN left ", " shown)
+  string(APPEND faults "\n  the May use lines of ${shown} run in a circle: each folder may use only "
+         "those below it")
+endif()
 
 if(NOT faults STREQUAL "")
   message(FATAL_ERROR "includes that run against the layers' May use lines:${faults}")
