@@ -105,9 +105,17 @@ else
     printf 'theirs\n' >"$STICKY/root.log"
     chmod 666 "$STICKY/root.log"
     refused "root's file, for nobody" "$as_user" "$STICKY/root.log"
-
-    printf 'mine\n' >"$STICKY/own.log"
-    chown 65534:65534 "$STICKY/own.log" && chmod 644 "$STICKY/own.log"
+fi
+# The user's own file: nobody's, run as nobody, where the test runs as root; otherwise the
+# ordinary user's own.
+if [ "$(id -u)" = 0 ] && [ -z "$as_user" ]; then
+    echo "skip - the user's own file: needs setpriv to run as an ordinary user"
+else
+    owner=$(id -u)
+    printf 'mine\n' >"$STICKY/own.log" && chmod 644 "$STICKY/own.log"
+    if [ -n "$as_user" ]; then
+        owner=65534 && chown 65534:65534 "$STICKY/own.log"
+    fi
     e2e_start_shell && e2e_run $as_user env ZIBEDIT_KEYLOG="$STICKY/own.log" "$ZIBEDIT" &&
         e2e_wait_for 'Return to ZIB'
     e2e_keys Down
@@ -115,7 +123,7 @@ else
         e2e_wait_until grep -qE ' gave 00 50$' "$STICKY/own.log"
     e2e_keys Escape
     e2e_check "the user's own file: the program ends" e2e_wait_for 'exit=0 modes=same'
-    e2e_expect "the user's own file: made private, its lines kept" "65534 600 mine" \
+    e2e_expect "the user's own file: made private, its lines kept" "$owner 600 mine" \
         "$(stat -c '%u %a' "$STICKY/own.log") $(head -n 1 "$STICKY/own.log")"
 fi
 
