@@ -34,6 +34,9 @@ e2e_expect "an earlier run's lines are kept" "an earlier run" "$(head -n 1 "$LOG
 e2e_check "the arrows' bytes, escaped" grep -qE '\\x1b[O[]B\\x1b[O[]A' <<<"$(received)"
 e2e_check "Escape came with the quiet" grep -qE '^[-0-9]+ [0-9:]+\.[0-9]{3} quiet gave 1b$' "$LOG"
 
+# told TEXT: the pane shows TEXT, on one line or wrapped onto the next.
+told() { e2e_tmux capture-pane -p -J | grep -qF -- "$1"; }
+
 # A new log is private; a symbolic link, or a FIFO that nobody reads, is refused with a line on
 # standard error, and the program runs all the same.
 NEW_LOG=$E2E_TOOLS/new.log
@@ -43,7 +46,7 @@ e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$E2E_TOOLS/link.log" "$ZIBEDIT" &
 e2e_keys Escape
 e2e_check "through a link: the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_check "through a link: told on standard error" \
-    e2e_screen_has "zibedit: no key log: cannot open $E2E_TOOLS/link.log (ZIBEDIT_KEYLOG):"
+    told "zibedit: no key log: cannot open $E2E_TOOLS/link.log (ZIBEDIT_KEYLOG):"
 e2e_check "through a link: nothing written" test ! -e "$NEW_LOG"
 mkfifo "$E2E_TOOLS/fifo.log"
 e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$E2E_TOOLS/fifo.log" "$ZIBEDIT" &&
@@ -51,14 +54,11 @@ e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$E2E_TOOLS/fifo.log" "$ZIBEDIT" &
 e2e_keys Escape
 e2e_check "a FIFO nobody reads: the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_check "a FIFO nobody reads: told on standard error" \
-    e2e_screen_has "zibedit: no key log: cannot open $E2E_TOOLS/fifo.log (ZIBEDIT_KEYLOG):"
+    told "zibedit: no key log: cannot open $E2E_TOOLS/fifo.log (ZIBEDIT_KEYLOG):"
 e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$NEW_LOG" "$ZIBEDIT" && e2e_wait_for 'Return to ZIB'
 e2e_keys Escape
 e2e_check "a new log: the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_expect "a new log is the user's alone" 600 "$(stat -c %a "$NEW_LOG")"
-
-# told TEXT: the pane shows TEXT, on one line or wrapped onto the next.
-told() { e2e_tmux capture-pane -p -J | grep -qF -- "$1"; }
 
 # A device: the terminal itself would have the log drawn over the screen. It is refused before
 # the screen is taken, so the line is there once the program has ended.
