@@ -465,7 +465,6 @@ TEST_F(SavePrompt, RefusedTargetsAreShownAndTheQuestionComesBack) {
         run_program(TO_PROMPT + c.answer + "kcsaved.xjb\r");
         EXPECT_EQ(fresh.read("saved.xjb"), SAVED);
         EXPECT_EQ(fresh.read("list.xjb"), ORIGINAL);
-        fresh.write("list.xjb", ORIGINAL);
         std::filesystem::remove(fresh.path() / "saved.xjb");
         EXPECT_EQ(fresh.entries(), before);
     }
@@ -1100,7 +1099,7 @@ constexpr uid_t NOBODY = 65534;
 // by the kernel for root; a save follows it no further than the kernel does.
 TEST_F(SavePrompt, ALinkAnotherUserPlantedInAStickyDirectoryIsNotFollowed) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to plant the link as another user";
+        GTEST_SKIP() << "needs root: to plant the link as another user";
     }
     const ScopedSysctl protect("/proc/sys/fs/protected_symlinks", "1");
     if (!protect.set()) {
@@ -1145,7 +1144,7 @@ bool run_as_user(const std::string& keys) {
 
 TEST_F(SavePrompt, AsAnOrdinaryUserASharedFileKeepsItsOwnerGroupAndMode) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to give the file to another user";
+        GTEST_SKIP() << "needs root: to give the file to another user";
     }
     chmod(dir.path().c_str(), 0777);
     ASSERT_EQ(chown("list.xjb", 0, 0), 0);
@@ -1203,7 +1202,7 @@ ino_t inode_of(const char* name) {
 // rename all the same, whole for every reader, and the new file is without it.
 TEST_F(SavePrompt, AsAnOrdinaryUserTheSaveGoesByRenameWithoutAttributesTheUserCannotSee) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to set a trusted attribute";
+        GTEST_SKIP() << "needs root: to set a trusted attribute";
     }
     chmod(dir.path().c_str(), 0777);
     ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);

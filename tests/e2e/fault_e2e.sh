@@ -83,6 +83,8 @@ if mount -t tmpfs -o size=16k,mode=0777 zib-e2e-full "$SMALL" 2>/dev/null; then
     e2e_tmux kill-server
     # The pane's shell, which stood in the mount, may take a moment to go.
     e2e_wait_until umount "$SMALL" 2>/dev/null || umount -l "$SMALL"
+elif [ "$(id -u)" != 0 ]; then
+    echo "skip - full tmpfs: needs root to mount one (the preloaded full disk above still ran)"
 else
     echo "skip - full tmpfs: this machine does not let the test mount one (the preloaded" \
         "full disk above still ran)"
