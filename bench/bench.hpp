@@ -50,5 +50,6 @@ void redraw_figures(const BenchConfig& config, Table& table);
 void chooser_figure(const BenchConfig& config, Table& table);
 void loader_figures(const BenchConfig& config, Table& table);
 void check_figure(const BenchConfig& config, Table& table);
+void script_figure(const BenchConfig& config, Table& table);
 void typing_figure(const BenchConfig& config, Table& table);
 void road_figures(const BenchConfig& config, Table& table);

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::string floor_screen;
     std::string zibedit = ZIB_EDITOR; // --zibedit: another build of it, to hold against this one
     std::string only; // a comma-separated list of groups: start, loop, redraw, chooser, check,
-                      // loader, typing, road
+                      // script, loader, typing, road
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             config.quick = true;
@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
         }
         if (wanted("check")) {
             check_figure(config, table);
+        }
+        if (wanted("script")) {
+            script_figure(config, table);
         }
         if (wanted("loader")) {
             loader_figures(config, table);

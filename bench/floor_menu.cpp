@@ -1,6 +1,7 @@
 // The floor: the least an ncurses program does to show zibedit's title screen and menu once and
 // wait for a key. zibedit's start-up, CPU time, memory and bytes are held against it, so it does
-// nothing zibedit's screen does not need: no key tables, no colours beyond the four it uses.
+// nothing zibedit's screen does not need: no key tables of its own, no colours beyond the four
+// it uses, and only the terminal modes every program that reads keys asks for.
 // The texts are zibedit's; bench/floor_screen.sh checks the two screens are the same.
 // With --type it echoes every key under the menu until a signal ends it: the floor of the
 // instructions one typed character costs.
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
     initscr();
     raw();
     noecho();
+    // The modes any ncurses program that reads keys asks for, as zibedit asks for its own: the
+    // keypad's application mode, so the cursor and function keys send what the terminal's
+    // description lists, and Alt with a key told apart from the key.
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
     curs_set(0);
     start_color();
     constexpr short BRIGHT = 8;

@@ -478,6 +478,23 @@ TEST(CheckCommand, GoesOnPastAFileItCannotReadAndKeepsTheGivenOrder) {
     EXPECT_EQ(run.status, 2);
 }
 
+// A file that could not be checked outweighs another's warning, whichever comes first: 2, never
+// the warning's 1.
+TEST(CheckCommand, AnErrorWithAWarningGivesTwo) {
+    TempDir dir;
+    dir.write("L.XJB", lines(1, 25));
+    const std::string warning =
+        W("L.XJB", 21, "lines 21-25 are past the twentieth line: not loaded" + LOST);
+    for (const auto& args :
+         {std::vector<std::string>{"L.XJB", "GONE.JBK"}, {"GONE.JBK", "L.XJB"}}) {
+        SCOPED_TRACE(args.front());
+        const CheckRun run = run_check(dir, args);
+        EXPECT_EQ(run.out, warning);
+        EXPECT_EQ(run.err, "zibedit: GONE.JBK: No such file or directory\n");
+        EXPECT_EQ(run.status, 2);
+    }
+}
+
 // A list filled within the bound loads; the check reads no further than the bound either, and says
 // so, as it says of a Ctrl-Z with more after it than it read.
 TEST(CheckCommand, ReadsNoFurtherThanTheBoundAndSaysSo) {

@@ -49,7 +49,7 @@ TEST(FileReasons, EveryErrnoValueHasWordsThatFit) {
         SCOPED_TRACE(value);
         const std::string words = screen_reason(errno_code(value));
         EXPECT_FALSE(words.empty());
-        EXPECT_LE(words.size(), value == EFBIG ? 33U : SCREEN_REASON_MAX);
+        EXPECT_LE(words.size(), SCREEN_REASON_MAX);
         EXPECT_EQ(words == "THE DISK REPORTED AN ERROR", value == EIO);
         for (const char c : words) {
             EXPECT_TRUE(std::isupper(static_cast<unsigned char>(c)) ||

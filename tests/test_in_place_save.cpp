@@ -241,7 +241,7 @@ TEST_F(InPlaceSave, UnderAFileSizeLimitTheTextIsSavedWholeOrNotAtAll) {
     };
     const Case cases[] = {
         {"past_the_limit", 27,
-         pad(10) + " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|", old},
+         pad(10) + " CANNOT SAVE 'list.xjb': THE FILE PASSES A SIZE LIMIT, PRESS A KEY|", old},
         {"at_the_limit", 28, "|", saved},
     };
     for (const Case& c : cases) {

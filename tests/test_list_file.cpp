@@ -79,7 +79,11 @@ TEST_P(LoadAndWrite, CutsLinesAndWritesThemBackWithCrLf) {
 
 const std::string L58(58, 'p');
 const std::string L59(59, 'q');
+const std::string L78(78, 'o');
 const std::string L79(79, 'r');
+// CRs dropped before the 78 characters, so that the line's CR is the last byte of the first
+// 4 KiB read block and its LF the first of the next.
+const std::string CRS_TO_BLOCK_END(4096 - 78 - 1, '\r');
 const std::string L100(100, 's');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,6 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"line_of_58_keeps_lf", L58 + "\r\n", {L58 + "\n"}, L58 + "\r\n"},
         FileCase{
             "line_of_59_loses_lf_gets_it_back", L59 + "\r\nZ\r\n", {L59, "Z\n"}, L59 + "\r\nZ\r\n"},
+        // 78 characters and the LF are a whole piece, however the CR LF falls.
+        FileCase{"line_of_78_is_one_line",
+                 L78 + "\r\nZ\r\n",
+                 {L78.substr(0, 59), "Z\n"},
+                 L78.substr(0, 59) + "\r\nZ\r\n"},
+        FileCase{"line_of_78_cr_lf_across_read_blocks",
+                 CRS_TO_BLOCK_END + L78 + "\r\nZ\r\n",
+                 {L78.substr(0, 59), "Z\n"},
+                 L78.substr(0, 59) + "\r\nZ\r\n"},
         FileCase{"line_of_79_is_two_lines",
                  L79 + "\r\n",
                  {L79.substr(0, 59), "\n"},

@@ -444,9 +444,16 @@ TEST_F(SavePrompt, RefusedTargetsAreShownAndTheQuestionComesBack) {
          error_row("pipe.xjb", "IT IS NOT A REGULAR FILE")},
         {"missing_directory", [] {}, "cnodir/x.xjb\r",
          error_row("nodir/x.xjb", "NO SUCH DIRECTORY")},
+        // The kernel's files call themselves regular; a save must not write into one.
+        {"kernel_file", [] { symlink("/proc/self/comm", "zkern.xjb"); }, "czkern.xjb\ry",
+         error_row("zkern.xjb", "IT IS NOT A REGULAR FILE")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "kernel_file" && !platform_traits().kernel_files) {
+            std::printf("skip - a file of the kernel's: the generic POSIX build cannot tell one\n");
+            continue;
+        }
         TempDir fresh;
         fresh.write("list.xjb", ORIGINAL);
         c.prepare();
@@ -463,7 +470,6 @@ TEST_F(SavePrompt, RefusedTargetsAreShownAndTheQuestionComesBack) {
         run_program(TO_PROMPT + c.answer + "kcsaved.xjb\r");
         EXPECT_EQ(fresh.read("saved.xjb"), SAVED);
         EXPECT_EQ(fresh.read("list.xjb"), ORIGINAL);
-        fresh.write("list.xjb", ORIGINAL);
         std::filesystem::remove(fresh.path() / "saved.xjb");
         EXPECT_EQ(fresh.entries(), before);
     }
@@ -515,7 +521,7 @@ TEST_F(SavePrompt, AFailurePartWayLeavesTheOldFileWholeAndCanBeAnsweredAgain) {
         {"io_error_on_write", [](SaveCalls& c) { c.write = write_io_error; },
          "THE DISK REPORTED AN ERROR"},
         {"file_size_limit", [](SaveCalls& c) { c.write = write_past_limit; },
-         "THE FILE IS TOO LARGE FOR A LIMIT"},
+         "THE FILE PASSES A SIZE LIMIT"},
         {"fsync_fails", [](SaveCalls& c) { c.fsync = fsync_io_error; },
          "THE DISK REPORTED AN ERROR"},
         {"close_fails", [](SaveCalls& c) { c.close = close_io_error; },
@@ -724,7 +730,7 @@ TEST_F(InPlace, UnderAFileSizeLimitATextPastItIsRefusedBeforeAByteChanges) {
     close(screen_rows[0]);
     waitpid(child, nullptr, 0);
     EXPECT_EQ(rows,
-              pad(10) + " CANNOT SAVE 'list.xjb': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY|");
+              pad(10) + " CANNOT SAVE 'list.xjb': THE FILE PASSES A SIZE LIMIT, PRESS A KEY|");
     EXPECT_EQ(dir.read("twin.xjb"), old);
 }
 
@@ -1112,7 +1118,7 @@ constexpr uid_t NOBODY = 65534;
 // by the kernel for root; a save follows it no further than the kernel does.
 TEST_F(SavePrompt, ALinkAnotherUserPlantedInAStickyDirectoryIsNotFollowed) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to plant the link as another user";
+        GTEST_SKIP() << "needs root: to plant the link as another user";
     }
     const ScopedSysctl protect("/proc/sys/fs/protected_symlinks", "1");
     if (!protect.set()) {
@@ -1157,7 +1163,7 @@ bool run_as_user(const std::string& keys) {
 
 TEST_F(SavePrompt, AsAnOrdinaryUserASharedFileKeepsItsOwnerGroupAndMode) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to give the file to another user";
+        GTEST_SKIP() << "needs root: to give the file to another user";
     }
     chmod(dir.path().c_str(), 0777);
     ASSERT_EQ(chown("list.xjb", 0, 0), 0);
@@ -1215,7 +1221,7 @@ ino_t inode_of(const char* name) {
 // rename all the same, whole for every reader, and the new file is without it.
 TEST_F(SavePrompt, AsAnOrdinaryUserTheSaveGoesByRenameWithoutAttributesTheUserCannotSee) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to set a trusted attribute";
+        GTEST_SKIP() << "needs root: to set a trusted attribute";
     }
     chmod(dir.path().c_str(), 0777);
     ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);

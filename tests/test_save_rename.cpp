@@ -110,6 +110,7 @@ std::string in_child(const std::function<bool()>& prepare,
 bool as_root() {
     return true;
 }
+// User nobody when the tests run as root; otherwise the user they run as, already ordinary.
 bool as_nobody() {
     return geteuid() != 0 ||
            (setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0);
@@ -185,18 +186,23 @@ class SaveByRename : public testing::Test {
   protected:
     void SetUp() override { dir.write("list.xjb", ORIGINAL); }
     void TearDown() override { save_calls() = saved_calls; }
-    // The directory given to user nobody, who may then make files in it.
+    // The directory given to user nobody, who may then make files in it; as an ordinary user
+    // the directory and the file are that user's own already.
     void give_to_nobody() const {
-        ASSERT_EQ(chown(dir.path().c_str(), NOBODY, NOBODY), 0);
-        ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(dir.path().c_str(), NOBODY, NOBODY), 0);
+            ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
+        }
     }
+    // The owner of the files give_to_nobody left: nobody, or the ordinary user the tests run as.
+    static uid_t ordinary_user() { return geteuid() == 0 ? NOBODY : geteuid(); }
     TempDir dir;
     SaveCalls saved_calls = save_calls();
 };
 
-#define NEEDS_ROOT()                                                                               \
+#define NEEDS_ROOT(why)                                                                            \
     if (geteuid() != 0) {                                                                          \
-        GTEST_SKIP() << "needs root, to give files to another user";                               \
+        GTEST_SKIP() << "needs root: " << (why);                                                   \
     }
 
 // A new list gets the mode that the umask leaves of 0666, as any program's new file does: not
@@ -228,7 +234,7 @@ TEST_F(SaveByRename, ANewFileHasTheModeTheUmaskAllows) {
 // Root saving a file of another user: a new file renamed over it, given that user's owner and
 // group, the ACL and the user attributes.
 TEST_F(SaveByRename, RootSavingAnotherUsersFileKeepsItsOwnerGroupAclAndAttributes) {
-    NEEDS_ROOT();
+    NEEDS_ROOT("to give the file to another user");
     if (!platform_traits().extended_attributes) {
         GTEST_SKIP() << "the generic POSIX build keeps no extended attributes or ACLs";
     }
@@ -259,15 +265,20 @@ TEST_F(SaveByRename, RootSavingAnotherUsersFileKeepsItsOwnerGroupAclAndAttribute
 
 // The set-user-ID and set-group-ID bits, which the kernel takes off a file that a user without
 // CAP_FSETID writes (and off a file root gives another owner), stay: root's save and an ordinary
-// user's own file, by rename and in place.
+// user's own file, by rename and in place. Root's saves of another user's file need root.
 TEST_F(SaveByRename, SetIdBitsSurviveEverySaveOfAUserWhoCouldSetThem) {
-    NEEDS_ROOT();
     give_to_nobody();
     struct Who {
         const char* name;
         bool (*prepare)();
     };
-    const Who users[] = {{"root", as_root}, {"nobody", as_nobody}};
+    std::vector<Who> users;
+    if (geteuid() == 0) {
+        users.push_back({"root", as_root});
+    } else {
+        std::printf("skip - root's saves of another user's file: needs root\n");
+    }
+    users.push_back({"ordinary user", as_nobody});
     for (const mode_t mode : {04755u, 02775u, 06775u}) {
         for (const Who& who : users) {
             for (const bool linked : {false, true}) {
@@ -285,7 +296,7 @@ TEST_F(SaveByRename, SetIdBitsSurviveEverySaveOfAUserWhoCouldSetThem) {
                 EXPECT_EQ(dir.read("list.xjb"), SAVED);
                 EXPECT_EQ(stat_of("list.xjb").st_ino == before, linked);
                 EXPECT_EQ(stat_of("list.xjb").st_mode & 07777, mode);
-                EXPECT_EQ(stat_of("list.xjb").st_uid, NOBODY);
+                EXPECT_EQ(stat_of("list.xjb").st_uid, ordinary_user());
             }
         }
     }
@@ -296,7 +307,7 @@ TEST_F(SaveByRename, SetIdBitsSurviveEverySaveOfAUserWhoCouldSetThem) {
 // itself. (Whether the kernel leaves the bit on a write by that user depends on the kernel: a
 // file without group execute kept it, and recent kernels take it off all the same.)
 TEST_F(SaveByRename, ASetGroupIdBitANewFileCannotBeGivenSendsTheSaveInPlace) {
-    NEEDS_ROOT();
+    NEEDS_ROOT("to give the directory a group the user is not in");
     ASSERT_EQ(chown(dir.path().c_str(), NOBODY, 0), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 02775), 0);
     ASSERT_EQ(chown("list.xjb", NOBODY, 0), 0);
@@ -313,7 +324,7 @@ TEST_F(SaveByRename, ASetGroupIdBitANewFileCannotBeGivenSendsTheSaveInPlace) {
 // A file capability, which chown and every write take off, stays with root's save: by rename
 // (the attributes given after the owner, and again after the text) and in place.
 TEST_F(SaveByRename, AFileCapabilitySurvivesRootsSave) {
-    NEEDS_ROOT();
+    NEEDS_ROOT("to set a file capability and give the file to another user");
     if (!platform_traits().extended_attributes) {
         GTEST_SKIP() << "the generic POSIX build keeps no file capability";
     }
@@ -343,9 +354,12 @@ TEST_F(SaveByRename, AFileCapabilitySurvivesRootsSave) {
 // A file of the user's own, with one name, in a directory the user may not make a file in: the
 // save writes it in place for that reason alone.
 TEST_F(SaveByRename, AsAnOrdinaryUserAFileInADirectoryTheUserCannotWriteIsSavedInPlace) {
-    NEEDS_ROOT();
-    ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0); // root's
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0); // root's
+    } else {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0); // the user's own, without write
+    }
     const struct stat before = stat_of("list.xjb");
     ASSERT_EQ(before.st_nlink, 1u);
     EXPECT_EQ(in_child(as_nobody, [] { return save_told(TO_PROMPT + "y"); }), "ended||");
@@ -360,7 +374,6 @@ TEST_F(SaveByRename, AsAnOrdinaryUserAFileInADirectoryTheUserCannotWriteIsSavedI
 // old one's tail. Each save waits until the reader has seen the text before it, so the reader
 // runs all through the saves.
 TEST_F(SaveByRename, AsAnOrdinaryUserAReaderOfTheFileNeverSeesAMix) {
-    NEEDS_ROOT();
     give_to_nobody();
     const std::string line(59, 'L');
     const std::string texts[] = {ORIGINAL, line + "\r\nOLD2\r\n", "S\r\nOLD2\r\n"};
@@ -429,14 +442,14 @@ TEST_F(SaveByRename, AsAnOrdinaryUserAReaderOfTheFileNeverSeesAMix) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "reads that were a mix of two texts";
     EXPECT_NE(stat_of("list.xjb").st_ino, first); // by rename
-    EXPECT_EQ(stat_of("list.xjb").st_uid, NOBODY);
+    EXPECT_EQ(stat_of("list.xjb").st_uid, ordinary_user());
     close(first_fd);
 }
 
 // --- Without /proc, the file's place is learnt by following its links.
 
 TEST_F(SaveByRename, WithoutProcASaveThroughALinkFindsTheFileItLeadsTo) {
-    NEEDS_ROOT();
+    NEEDS_ROOT("a mount namespace of its own, to hide /proc");
     std::filesystem::create_directories(dir.path() / "a" / "b");
     ASSERT_EQ(symlink("a/first.lnk", "new.xjb"), 0);
     ASSERT_EQ(symlink("b/second.lnk", "a/first.lnk"), 0);
@@ -464,7 +477,7 @@ ssize_t write_disk_full(int, const void*, std::size_t) {
 // A save through a link that leads nowhere, which fails: its reason is told, and the empty file
 // the link was made to lead to is gone again once the user gives up.
 TEST_F(SaveByRename, WithoutProcAFailedSaveThroughALinkToNothingTellsWhyAndLeavesNoFile) {
-    NEEDS_ROOT();
+    NEEDS_ROOT("a mount namespace of its own, to hide /proc");
     ASSERT_EQ(symlink("made.dat", "new.xjb"), 0);
     save_calls().write = write_disk_full;
     const std::string told =

@@ -238,7 +238,63 @@ bool caught_now(int sig) {
     return ((bits >> (sig - 1)) & 1U) != 0;
 }
 
+// One of the kernel's masks of the process ("SigBlk", "SigIgn", "SigCgt"), as its line reads.
+std::string kernel_mask(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name + ":\t", 0) == 0) {
+            return line.substr(name.size() + 2);
+        }
+    }
+    return "none";
+}
+
+bool bit_of(const std::string& mask, int sig) {
+    return ((std::stoull(mask, nullptr, 16) >> (sig - 1)) & 1U) != 0;
+}
+
 } // namespace
+
+// A parent may hand down every signal blocked (a tmux pane can start so) and some ignored: while
+// installed, nothing is blocked, a fault and a continue have our handlers though they came
+// ignored, a request to end that came ignored stays so, and one that did not arrives; the
+// remove gives back the mask and the ignored actions.
+TEST(TerminalSignals, AStartWithEverySignalBlockedAndFaultsIgnoredStillCatchesThem) {
+    const pid_t child = fork();
+    if (child == 0) {
+        sigset_t every;
+        sigfillset(&every);
+        sigprocmask(SIG_SETMASK, &every, nullptr);
+        for (const int sig : {SIGSEGV, SIGBUS, SIGCONT, SIGHUP}) {
+            std::signal(sig, SIG_IGN);
+        }
+        const std::string blocked_before = kernel_mask("SigBlk");
+        const std::string ignored_before = kernel_mask("SigIgn");
+        terminal_signals_install(nullptr);
+        const std::string caught = kernel_mask("SigCgt");
+        int failures = kernel_mask("SigBlk") == "0000000000000000" ? 0 : 1;
+        failures |=
+            bit_of(caught, SIGSEGV) && bit_of(caught, SIGBUS) && bit_of(caught, SIGCONT) ? 0 : 2;
+        failures |= bit_of(kernel_mask("SigIgn"), SIGHUP) ? 0 : 4;
+        kill(getpid(), SIGTERM);
+        failures |= terminal_signal_pending() == SIGTERM ? 0 : 8;
+        terminal_signals_remove();
+        failures |= kernel_mask("SigBlk") == blocked_before ? 0 : 16;
+        failures |= kernel_mask("SigIgn") == ignored_before ? 0 : 32;
+        _exit(failures);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
+    const int failures = WEXITSTATUS(status);
+    EXPECT_EQ(failures & 1, 0) << "a signal left blocked while installed";
+    EXPECT_EQ(failures & 2, 0) << "an ignored fault or continue without our handler";
+    EXPECT_EQ(failures & 4, 0) << "an ignored request to end no longer ignored";
+    EXPECT_EQ(failures & 8, 0) << "a request to end that came blocked never arrived";
+    EXPECT_EQ(failures & 16, 0) << "the mask not given back";
+    EXPECT_EQ(failures & 32, 0) << "the ignored actions not given back";
+}
 
 TEST(TerminalSignals, GivingTheHandlersBackLeavesEverySignalAsItWasTheLibrarysOwnToo) {
     const pid_t child = fork();

@@ -1,8 +1,9 @@
 #include "app/command_line.hpp"
 
 #include "check/check_command.hpp"
-#include "check/check_list.hpp"
+#include "files/dir_search.hpp"
 #include "files/name_case.hpp"
+#include "script/script_command.hpp"
 #include "state/edit_state.hpp"
 #include "text/escape_name.hpp"
 
@@ -29,8 +30,8 @@ namespace {
 constexpr const char* USAGE_BEFORE_CHECK_FORM = "Usage: zibedit [DIRECTORY]\n"
                                                 "       zibedit FILE\n"
                                                 "       zibedit ";
-constexpr const char* USAGE_AFTER_CHECK_FORM = "\n"
-                                               "       zibedit --help | --version\n";
+constexpr const char* USAGE_BEFORE_SCRIPT_FORMS = "\n       ";
+constexpr const char* USAGE_AFTER_SCRIPT_FORMS = "       zibedit --help | --version\n";
 constexpr const char* MORE_TEXT = "More: zibedit --help, or man zibedit\n";
 constexpr const char* USAGE_BEFORE_CHECK_OPTION =
     "\n"
@@ -57,13 +58,15 @@ constexpr const char* USAGE_AFTER_CHECK_OPTION =
     "\n"
     "                  tell what editing and saving would do to each settings file\n"
     "                  (all of this directory's without FILEs); exit status 1 when\n"
-    "                  any has a warning, 2 on an error\n"
+    "                  any has a warning, 2 on an error\n";
+constexpr const char* USAGE_AFTER_SCRIPT_OPTIONS =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
-    "Only the first argument counts. One that begins with '-' and is none of these\n"
-    "is refused with status 2; one that looks like a path (a '/' in it, or an\n"
-    "extension) but names no directory and no settings file, with status 1; any\n"
-    "other word, such as a DOS switch (/X), is ignored.\n"
+    "Only the first argument counts, but for the options that take more. One that\n"
+    "begins with '-' and is none of these is refused with status 2; one that looks\n"
+    "like a path (a '/' in it, or an extension) but names no directory and no\n"
+    "settings file, with status 1; any other word, such as a DOS switch (/X), is\n"
+    "ignored.\n"
     "\n"
     "The manual: man zibedit, or before installing, in the source tree:\n"
     "man ./docs/zibedit.1\n";
@@ -120,11 +123,6 @@ bool in_a_directory(const char* path) {
 const char* last_part(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash != nullptr ? slash + 1 : path;
-}
-
-// The kind a file name tells by its extension, whatever directory it is in.
-FileKind kind_of_path(const char* path) {
-    return kind_of_name(last_part(path));
 }
 
 // The path the editor opens: the name as given, or the one file that differs from it only in
@@ -217,16 +215,21 @@ StartRequest run_command_line(std::span<char* const> args) {
     const std::string_view option = argument;
     if (option == CHECK_OPTION) {
         start.status = check_main(args); // needs no terminal, and writes nothing to any file
+    } else if (is_script_option(option)) {
+        start.status = script_main(args); // needs no terminal either
     } else if (option == "--help") {
-        start.status = answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
-                               USAGE_AFTER_CHECK_FORM, USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION, " ",
-                               CHECK_ARGUMENTS, USAGE_AFTER_CHECK_OPTION});
+        start.status =
+            answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                    USAGE_BEFORE_SCRIPT_FORMS, SCRIPT_USAGE_FORMS, USAGE_AFTER_SCRIPT_FORMS,
+                    USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                    USAGE_AFTER_CHECK_OPTION, SCRIPT_OPTIONS_HELP, USAGE_AFTER_SCRIPT_OPTIONS});
     } else if (option == "--version") {
         start.status = answer({VERSION_TEXT});
     } else if (option.starts_with('-')) {
         refuse(argument, "not an option");
-        for (const char* piece : {USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
-                                  USAGE_AFTER_CHECK_FORM, MORE_TEXT}) {
+        for (const char* piece :
+             {USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+              USAGE_BEFORE_SCRIPT_FORMS, SCRIPT_USAGE_FORMS, USAGE_AFTER_SCRIPT_FORMS, MORE_TEXT}) {
             std::fputs(piece, stderr);
         }
         start.status = 2;

@@ -1,85 +1,20 @@
 #include "check/check_list.hpp"
 
-#include "check/escape.hpp"
+#include "check/check_defaults.hpp"
+#include "check/finding_words.hpp"
 #include "files/dir_search.hpp"
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
 #include "state/defaults_settings.hpp"
 
 #include <algorithm>
-#include <cstring>
-#include <span>
-#include <strings.h>
 
 namespace {
-
-// Bytes of a file's text quoted in a finding: enough to recognise a comment or a setting.
-constexpr std::size_t QUOTE_MAX = 40;
-
-struct Quote {
-    std::array<char, 4 * QUOTE_MAX + 8> text{};
-    const char* c_str() const { return text.data(); }
-};
-
-// n bytes of a file's text in double quotes, escaped, with "..." when cut.
-Quote quote(const char* text, std::size_t n, bool utf8) {
-    Quote q;
-    q.text[0] = '"';
-    constexpr std::size_t ROOM_FOR_THE_END = 5; // ...", terminator
-    const std::size_t fitted = escape_dos_text(text, std::min(n, QUOTE_MAX), utf8, &q.text[1],
-                                               q.text.size() - 1 - ROOM_FOR_THE_END);
-    std::strcat(q.text.data(), fitted < n ? "...\"" : "\"");
-    return q;
-}
-
-// "characters 60-79" or "character 60"; true when plural.
-bool describe_characters(TextBuilder& b, std::size_t from, std::size_t to) {
-    if (from == to) {
-        b.add("character %zu", from);
-        return false;
-    }
-    b.add("characters %zu-%zu", from, to);
-    return true;
-}
-
-// The lines from a point of a line, at column, to the end of line last: "line 4", "lines 4-6",
-// "line 3 from character 80 on and lines 4-6". True when plural.
-bool describe_lines(TextBuilder& b, std::size_t line, std::size_t column, std::size_t last) {
-    if (column == 0) {
-        if (last <= line) {
-            b.add("line %zu", line);
-            return false;
-        }
-        b.add("lines %zu-%zu", line, last);
-        return true;
-    }
-    b.add("line %zu from character %zu on", line, column + 1);
-    if (last <= line) {
-        return false;
-    }
-    if (last == line + 1) {
-        b.add(" and line %zu", last);
-    } else {
-        b.add(" and lines %zu-%zu", line + 1, last);
-    }
-    return true;
-}
-
-// "60-79", or "60" alone.
-void add_range(TextBuilder& b, std::size_t from, std::size_t to) {
-    if (from == to) {
-        b.add("%zu", from);
-    } else {
-        b.add("%zu-%zu", from, to);
-    }
-}
-
-using Text = std::array<char, FINDING_TEXT_SIZE>;
 
 // A line longer than a slot holds: cut to 59 characters, and from 79 on read as several lines.
 void find_long_line(const ListReading& r, std::size_t first, std::size_t end, Findings& f) {
     const PieceRecord& head = r.slot(first);
-    Text text{};
+    FindingText text{};
     TextBuilder b(text.data(), text.size());
     if (end - first == 1) {
         if (head.cut_off()) {
@@ -127,7 +62,7 @@ void find_zero_byte(const PieceRecord& p, Findings& f) {
         f.add(p.line, Severity::Note, "a save drops the zero byte at character %zu", zero);
         return;
     }
-    Text text{};
+    FindingText text{};
     TextBuilder b(text.data(), text.size());
     b.add("a zero byte at character %zu ends the line's text: ", zero);
     const bool plural = describe_characters(b, zero + 1, last);
@@ -197,7 +132,7 @@ void find_list_end(const ListReading& r, std::size_t n, bool utf8, Findings& f) 
         return;
     }
     const char* what = first == ';' ? "\";\"" : first == ' ' ? "a space" : "a zero byte";
-    Text text{};
+    FindingText text{};
     TextBuilder b(text.data(), text.size());
     b.add("the list ends here (");
     if (p.column == 0) {
@@ -212,16 +147,6 @@ void find_list_end(const ListReading& r, std::size_t n, bool utf8, Findings& f) 
     f.add(p.line, Severity::Warning, "%s", b.text());
 }
 
-// Whether slot n holds the single space the editor writes as the fifth line of a defaults list
-// of four: what the editor reads back as that same fifth line.
-bool editor_blank(const ListReading& r, std::size_t n) {
-    if (n >= r.loaded()) {
-        return false;
-    }
-    const PieceRecord& p = r.slot(n);
-    return p.column == 0 && r.last_of_line(n) && p.body() == 1 && p.text[0] == ' ';
-}
-
 // The fifth line the editor gives a defaults list of four: it takes the place of what the file
 // held in that slot, and uncovers the lines that slot hid.
 void find_given_fifth(const ListReading& r, const EditorList& list, bool utf8, Findings& f) {
@@ -232,7 +157,7 @@ void find_given_fifth(const ListReading& r, const EditorList& list, bool utf8, F
         return;
     }
     const PieceRecord& first = r.slot(list.loaded + 1);
-    Text text{};
+    FindingText text{};
     TextBuilder b(text.data(), text.size());
     const bool plural = describe_lines(b, first.line, first.column, r.slot(list.end - 1).line);
     b.add(" %s shown from the editor's second screen on, after the fifth line it gives, and "
@@ -245,7 +170,7 @@ void find_unloaded(const ListReading& r, Findings& f) {
     if (!r.has_unloaded()) {
         return;
     }
-    Text text{};
+    FindingText text{};
     TextBuilder b(text.data(), text.size());
     const bool plural = describe_lines(b, r.unloaded_line(), r.unloaded_column(), r.last_line());
     b.add(" %s past the twentieth line: not loaded, and lost when the file is saved",
@@ -313,7 +238,7 @@ class LineRun {
         if (count_ == 0) {
             return;
         }
-        Text text{};
+        FindingText text{};
         TextBuilder b(text.data(), text.size());
         const bool lines = describe_lines(b, first_, 0, last_);
         switch (kind_) {
@@ -373,96 +298,6 @@ void find_line_ends(const ListReading& r, const EditorList& list, Findings& f) {
     }
 }
 
-bool text_is(const PieceRecord& p, const char* word) {
-    const std::size_t n = p.kept_characters();
-    return n == std::strlen(word) && strncasecmp(p.text.data(), word, n) == 0;
-}
-
-bool is_one_of(const PieceRecord& p, std::span<const char* const> allowed) {
-    return std::any_of(allowed.begin(), allowed.end(),
-                       [&](const char* value) { return text_is(p, value); });
-}
-
-// "neither A nor B", or "none of A, B, C".
-void describe_allowed(TextBuilder& b, std::span<const char* const> allowed) {
-    if (allowed.size() == 2) {
-        b.add("neither %s nor %s", allowed[0], allowed[1]);
-        return;
-    }
-    b.add("none of ");
-    for (std::size_t i = 0; i < allowed.size(); ++i) {
-        b.add("%s%s", i == 0 ? "" : ", ", allowed[i]);
-    }
-}
-
-// One setting's line against what its rule allows (state/defaults_settings.hpp).
-void find_in_setting(const PieceRecord& p, std::size_t number, const DefaultsSetting& setting,
-                     bool utf8, Findings& f) {
-    Text text{};
-    TextBuilder b(text.data(), text.size());
-    b.add("setting %zu, ", number);
-    if (setting.role[0] != '\0') {
-        b.add("%s%s", setting.role, setting.rule == SettingRule::Path ? ", " : " ");
-    }
-    const std::size_t length = p.kept_characters();
-    const Quote value = quote(p.text.data(), length, utf8);
-    switch (setting.rule) {
-    case SettingRule::Path:
-        if (length != 0) {
-            return;
-        }
-        b.add("is empty");
-        break;
-    case SettingRule::ShortName:
-        if (length <= setting.max_length) {
-            return;
-        }
-        b.add("%s, is longer than %s characters", value.c_str(), setting.max_length_word);
-        break;
-    case SettingRule::OneOf:
-        if (is_one_of(p, setting.allowed)) {
-            return;
-        }
-        b.add("%s, is ", value.c_str());
-        describe_allowed(b, setting.allowed);
-        break;
-    }
-    f.add(p.line, Severity::Warning, "%s", b.text());
-}
-
-// A defaults file's five settings, as the edit screen's legend gives them.
-void find_in_defaults(const ListReading& r, std::size_t n, bool utf8, Findings& f) {
-    if (n != DEFAULTS_SETTING_COUNT) {
-        const std::size_t line = n > DEFAULTS_SETTING_COUNT ? r.slot(DEFAULTS_SETTING_COUNT).line
-                                 : n > 0                    ? r.slot(n - 1).line
-                                                            : 1;
-        if (gets_fifth_line(KIND_DEFAULT, n) && editor_blank(r, n)) {
-            // The shape the editor itself saves a fifth setting left empty in.
-            f.add(r.slot(n).line, Severity::Note,
-                  "the fifth line is the single space the editor writes for an empty fifth "
-                  "setting: the editor reads 4 lines and shows the fifth blank");
-        } else if (gets_fifth_line(KIND_DEFAULT, n)) {
-            f.add(line, Severity::Warning,
-                  "the editor reads %zu lines, not %s: it shows a fifth holding a space, which a "
-                  "save writes",
-                  n, DEFAULTS_SETTING_COUNT_WORD);
-        } else if (n == 0) {
-            f.add(line, Severity::Warning, "the editor reads no lines, not %s",
-                  DEFAULTS_SETTING_COUNT_WORD);
-        } else if (n == 1) {
-            f.add(line, Severity::Warning, "the editor reads 1 line, not %s",
-                  DEFAULTS_SETTING_COUNT_WORD);
-        } else {
-            f.add(line, Severity::Warning, "the editor reads %zu lines, not %s", n,
-                  DEFAULTS_SETTING_COUNT_WORD);
-        }
-    }
-    // A fifth line the editor gives is a space, which the line count's finding tells of.
-    for (std::size_t i = 0; i < n && i < DEFAULTS_SETTING_COUNT; ++i) {
-        find_in_setting(r.slot(i), i + 1, DEFAULTS_SETTINGS[i], utf8, f);
-    }
-}
-
 // Long lines and cuts in the list's slots [from, to).
 void find_in_lines(const ListReading& r, std::size_t from, std::size_t to, bool utf8, Findings& f) {
     for (std::size_t i = from; i < to;) {
@@ -479,15 +314,6 @@ void find_in_lines(const ListReading& r, std::size_t from, std::size_t to, bool 
 }
 
 } // namespace
-
-FileKind kind_of_name(const char* name) {
-    for (const FileKind kind : FILE_KINDS) {
-        if (matches_pattern(kind_pattern(kind), name)) {
-            return kind;
-        }
-    }
-    return KIND_NONE;
-}
 
 void find_in_reading(const ListReading& reading, FileKind kind, bool utf8, Findings& findings) {
     const EditorList list = editor_list(reading, kind);

@@ -8,9 +8,6 @@
 
 #include <system_error>
 
-// The kind a name's extension tells, as the chooser tells it; KIND_NONE for any other name.
-FileKind kind_of_name(const char* name);
-
 // Reads the named file as the editor loads it and adds what it finds to findings, in line
 // order. utf8 tells how the file's text is quoted (check/escape.hpp). Returns no error, or why the
 // file could not be read (files/file_error.hpp).

@@ -14,6 +14,20 @@ bool matches_pattern(const char* pattern, const char* name) {
     return dot != nullptr && strcasecmp(dot + 1, pattern + 2) == 0;
 }
 
+FileKind kind_of_name(const char* name) {
+    for (const FileKind kind : FILE_KINDS) {
+        if (matches_pattern(kind_pattern(kind), name)) {
+            return kind;
+        }
+    }
+    return KIND_NONE;
+}
+
+FileKind kind_of_path(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return kind_of_name(slash != nullptr ? slash + 1 : path);
+}
+
 DirSearch::DirSearch(const char* directory, const char* pattern)
     : entries_(directory), single_pattern_(pattern), patterns_(&single_pattern_, 1) {}
 

@@ -1,6 +1,7 @@
 // The directory search the chooser lists from: "*.EXT" over the current directory.
 #pragma once
 
+#include "state/file_kind.hpp"
 #include "sys/dir_entries.hpp"
 
 #include <span>
@@ -8,6 +9,12 @@
 // True when name fits a "*.EXT" pattern: its last dot is followed by EXT, ignoring case, as the
 // PC's wildcard search matched an 8.3 name's extension.
 bool matches_pattern(const char* pattern, const char* name);
+
+// The kind a name's extension tells, as the chooser tells it; KIND_NONE for any other name.
+FileKind kind_of_name(const char* name);
+
+// The kind the name at the end of a path tells, whatever directory it is in.
+FileKind kind_of_path(const char* path);
 
 // Walks a directory in its own order, unsorted, yielding the names that fit the pattern and name
 // a regular file (a symbolic link counts when it leads to one). Directories, devices, FIFOs,

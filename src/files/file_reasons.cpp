@@ -33,7 +33,7 @@ constexpr Reason REASONS[] = {
     {false, ENOSPC, "THE DISK IS FULL", nullptr},
     {false, EDQUOT, "THE DISK IS FULL", nullptr},
     // Past the file-size limit (ulimit -f), or a quota that counts it so.
-    {false, EFBIG, "THE FILE IS TOO LARGE FOR A LIMIT", nullptr},
+    {false, EFBIG, "THE FILE PASSES A SIZE LIMIT", nullptr},
     {false, EACCES, "PERMISSION DENIED", nullptr},
     {false, EPERM, "PERMISSION DENIED", nullptr},
     {false, EROFS, "THE DISK IS READ-ONLY", nullptr},

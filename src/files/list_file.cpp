@@ -93,9 +93,9 @@ std::error_code read_list_file(LineTable& table, const char* name, FileStamp* st
     return load_lines(table, fd.get());
 }
 
-std::error_code read_list_pieces(const char* name, PieceVisitor& visitor) {
+std::error_code read_list_pieces(const char* name, PieceVisitor& visitor, FileStamp* stamp) {
     std::error_code error;
-    const UniqueFd fd = open_regular_file(name, error, nullptr);
+    const UniqueFd fd = open_regular_file(name, error, stamp);
     if (!fd) {
         return error;
     }

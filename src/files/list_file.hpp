@@ -22,8 +22,10 @@ std::error_code load_lines(LineTable& table, int fd);
 
 // Opens the named file as read_list_file does, reads its pieces into the visitor and closes it.
 // Returns no error, or why the file could not be opened as a regular file; a read error is the
-// visitor's to see (PieceVisitor::end).
-std::error_code read_list_pieces(const char* name, PieceVisitor& visitor);
+// visitor's to see (PieceVisitor::end). stamp, when given, gets what the file was as it was
+// opened, as read_list_file's.
+std::error_code read_list_pieces(const char* name, PieceVisitor& visitor,
+                                 FileStamp* stamp = nullptr);
 
 // Empties the line table for a list that has no file yet, then gives it blank_lines blank lines
 // (LF alone), at most the table's.

@@ -92,3 +92,10 @@ SaveLosses ListReading::save_losses(std::size_t end) const {
     }
     return losses;
 }
+
+void ListReading::fill_table(LineTable& table) const {
+    table = {};
+    for (std::size_t i = 0; i < loaded_; ++i) {
+        std::memcpy(table[i].data(), slots_[i].text.data(), slots_[i].kept);
+    }
+}

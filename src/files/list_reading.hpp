@@ -95,6 +95,10 @@ class ListReading : public PieceVisitor {
     // Whether the reading stopped at READ_MAX with the file going on.
     bool cut_at_limit() const { return cut_; }
 
+    // The line table the editor's loader fills from the same text: each slot what its piece
+    // keeps (files/list_file.hpp).
+    void fill_table(LineTable& table) const;
+
   private:
     std::array<PieceRecord, LINE_TABLE_SIZE> slots_{};
     std::size_t loaded_ = 0;

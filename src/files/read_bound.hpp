@@ -7,7 +7,7 @@
 // file goes on. A list takes at most 20 pieces of 79 characters with CR LF, some 1.6 KiB; a
 // settings file the old editor or a person wrote is a few KiB at most with its comments. 64 KiB
 // leaves room for any of them while a file of nothing but CRs, a sparse file of terabytes or an
-// endless file of the kernel's costs a few microseconds of reading before it is refused.
+// endless file of the kernel's costs only that much reading before it is refused.
 inline constexpr std::size_t READ_MAX = std::size_t{64} << 10;
 
 // Sets the question a read cut short by a signal asks before it tries again: true ends the read

@@ -1,6 +1,6 @@
 #include "input/key_decoder.hpp"
 
-#include "input/pc_key_codes.hpp"
+#include "pc/pc_key_codes.hpp"
 
 void KeyDecoder::feed(const InputEvent& event) {
     switch (event.kind) {

@@ -1,6 +1,6 @@
 // One line of the key log (ZIBEDIT_KEYLOG): when a read came, the bytes the terminal sent in it,
 // and the PC key bytes the decoder made of them, for a user to send in when a key does the wrong
-// thing. Pure, so a table tests it; term/key_log writes the lines.
+// thing. Pure, so a table tests it; loop/key_log writes the lines.
 //
 //   2026-12-25 11:02:09.123 got "\x1b[1;5D" gave 00 73
 //   2026-12-25 11:02:09.148 quiet gave 1b

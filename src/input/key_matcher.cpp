@@ -1,6 +1,6 @@
 #include "input/key_matcher.hpp"
 
-#include "input/pc_key_codes.hpp"
+#include "pc/pc_key_codes.hpp"
 
 namespace {
 
@@ -81,8 +81,7 @@ KeyMatcher::Reading KeyMatcher::start_rule(const KeyTable& table, KeyRule rule, 
     case KeyRule::Csi:
     case KeyRule::Ss3:
         // "ESC [" or "ESC O" alone is still Alt with '[' or 'O' (the Alt rule's reading).
-        params_ = {};
-        not_a_key_ = false;
+        body_ = SequenceBody(rule == KeyRule::Csi);
         previous.longer = true;
         return previous;
     case KeyRule::MouseX10: {
@@ -132,34 +131,26 @@ KeyMatcher::Reading KeyMatcher::read_rule(char32_t ch) {
     return {};
 }
 
-// A character inside "ESC [" or "ESC O": a parameter, an intermediate, or the final byte. Until
-// the final byte, what was read is a sequence cut short, which means nothing.
+// A character inside "ESC [" or "ESC O". Until the final byte, what was read is a sequence cut
+// short, which means nothing.
 KeyMatcher::Reading KeyMatcher::read_parameters(char32_t ch) {
-    constexpr Reading CUT_SHORT{true, true, {}};
-    if (!printable(ch)) {
-        rule_ = KeyRule::None; // no part of any sequence: what came before stopped short
+    switch (body_.take(ch)) {
+    case SequenceBody::Step::More:
+        return {true, true, {}};
+    case SequenceBody::Step::Broken:
+        rule_ = KeyRule::None;
         return {};
-    }
-    if (ch >= 0x30 && ch <= 0x3F) {
-        if (!params_.take(ch)) {
-            not_a_key_ = true;
-        }
-        return CUT_SHORT;
-    }
-    // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
-    const bool rxvt_shift = ch == '$' && rule_ == KeyRule::Csi && params_.count > 0 && !not_a_key_;
-    if (ch <= 0x2F && !rxvt_shift) {
-        not_a_key_ = true;
-        return CUT_SHORT;
+    case SequenceBody::Step::Final:
+        break;
     }
     const KeyRule rule = rule_;
     rule_ = KeyRule::None;
-    if (not_a_key_) {
+    if (!body_.is_key()) {
         return {true, false, {}}; // mouse, focus and query reports: nothing a PC keyboard sends
     }
     const auto final_byte = static_cast<char>(ch);
-    return meaning(rule == KeyRule::Csi ? csi_meaning(params_, final_byte)
-                                        : ss3_meaning(params_, final_byte));
+    return meaning(rule == KeyRule::Csi ? csi_meaning(body_.params(), final_byte)
+                                        : ss3_meaning(body_.params(), final_byte));
 }
 
 KeyMatcher::Reading KeyMatcher::meaning(const SequenceMeaning& meaning) const {

@@ -55,7 +55,6 @@ class KeyMatcher {
     std::size_t depth_ = 0; // characters walked down the table
     KeyRule rule_ = KeyRule::None;
     bool alt_ = false;          // an ESC came before the sequence (KeyRule::AltPrefix)
-    bool not_a_key_ = false;    // a private marker or an intermediate byte: a report, no key
     std::uint8_t raw_left_ = 0; // MouseX10: raw bytes still to come
-    SequenceParams params_;
+    SequenceBody body_;         // Csi, Ss3: the sequence after its lead
 };

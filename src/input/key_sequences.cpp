@@ -320,39 +320,23 @@ bool SequenceParams::take(char32_t ch) {
     return false;
 }
 
-namespace {
-
-// The meaning of the bytes after "ESC [" or "ESC O", when they are parameters and one final
-// byte and nothing after it.
-std::optional<TermKey> key_after_introducer(std::string_view rest, bool csi) {
-    SequenceParams params;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const auto ch = static_cast<unsigned char>(rest[i]);
-        const bool last = i + 1 == rest.size();
-        if (ch >= 0x30 && ch <= 0x3F) {
-            if (!params.take(ch)) {
-                return std::nullopt; // a report, not a key
-            }
-            continue;
-        }
-        // rxvt ends Shift+key with '$'; any other byte below 0x40 is an intermediate.
-        const bool final_byte =
-            (ch >= 0x40 && ch <= 0x7E) || (ch == '$' && csi && params.count > 0);
-        if (!final_byte || !last) {
-            return std::nullopt;
-        }
-        SequenceMeaning meaning = csi ? csi_meaning(params, static_cast<char>(ch))
-                                      : ss3_meaning(params, static_cast<char>(ch));
-        if (!meaning.key) {
-            return std::nullopt;
-        }
-        meaning.key->modifiers |= meaning.modifiers;
-        return meaning.key;
+SequenceBody::Step SequenceBody::take(char32_t ch) {
+    if (ch < 0x20 || ch > 0x7E) {
+        return Step::Broken;
     }
-    return std::nullopt;
+    if (ch >= 0x30 && ch <= 0x3F) {
+        if (!params_.take(ch)) {
+            not_a_key_ = true;
+        }
+        return Step::More;
+    }
+    const bool rxvt_shift = ch == '$' && csi_ && params_.count > 0 && !not_a_key_;
+    if (ch <= 0x2F && !rxvt_shift) {
+        not_a_key_ = true;
+        return Step::More;
+    }
+    return Step::Final;
 }
-
-} // namespace
 
 std::optional<TermKey> key_for_sequence(std::string_view sequence) {
     if (sequence.size() < 3 || sequence[0] != '\x1b') {
@@ -372,5 +356,27 @@ std::optional<TermKey> key_for_sequence(std::string_view sequence) {
     if (introducer != '[' && introducer != 'O') {
         return std::nullopt;
     }
-    return key_after_introducer(rest, introducer == '[');
+    const bool csi = introducer == '[';
+    SequenceBody body(csi);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const SequenceBody::Step step = body.take(static_cast<unsigned char>(rest[i]));
+        if (step == SequenceBody::Step::Broken) {
+            return std::nullopt;
+        }
+        if (step == SequenceBody::Step::More) {
+            continue;
+        }
+        if (i + 1 != rest.size() || !body.is_key()) {
+            return std::nullopt; // bytes after the end, or a report
+        }
+        const char final_byte = rest[i];
+        SequenceMeaning meaning =
+            csi ? csi_meaning(body.params(), final_byte) : ss3_meaning(body.params(), final_byte);
+        if (!meaning.key) {
+            return std::nullopt;
+        }
+        meaning.key->modifiers |= meaning.modifiers;
+        return meaning.key;
+    }
+    return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #include "input/pc_keys.hpp"
 
-#include "input/pc_key_codes.hpp"
+#include "pc/pc_key_codes.hpp"
 #include "text/cp437.hpp"
 
 #include <iterator>

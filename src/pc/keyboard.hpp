@@ -1,8 +1,8 @@
 // Keyboard reads of the PC console: single keys, with or without echo, and edited lines.
 #pragma once
 
-#include "input/pc_key_codes.hpp"
 #include "pc/console.hpp"
+#include "pc/pc_key_codes.hpp"
 
 #include <array>
 #include <cstddef>

@@ -283,7 +283,9 @@ std::error_code plan_save(const char* name, const FileStamp& loaded, StampCheck 
     if (S_ISDIR(plan.seen.st_mode)) {
         return errno_code(EISDIR);
     }
-    if (!S_ISREG(plan.seen.st_mode)) {
+    // A file of the kernel's (a link into /proc or /sys) calls itself regular, but a write to it
+    // changes the system, not a list.
+    if (!S_ISREG(plan.seen.st_mode) || is_kernel_file(path.get())) {
         return FileError::NotRegular;
     }
     plan.exists = true;

@@ -1,5 +1,6 @@
 #include "screens/edit_list_file.hpp"
 
+#include "files/list_edit.hpp"
 #include "files/list_file.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/load_list_file.hpp"
@@ -8,8 +9,6 @@
 #include "state/defaults_settings.hpp"
 #include "state/number_rule.hpp"
 #include "text/name_text.hpp"
-
-#include <cstring>
 
 namespace {
 
@@ -95,19 +94,6 @@ void draw_edit_screen(Screen& screen, const EditState& state) {
     draw_legend(screen);
 }
 
-// The lines the first screen shows, right after loading: the list, and for a defaults file of
-// four lines a fifth, its slot given a single space, which a save then writes. The lines a
-// comment-only fifth line hid join the list from the next screen on, as the list is counted anew
-// after each command.
-std::int16_t first_screen_lines(EditState& state) {
-    std::size_t lines = list_length(state.line_table);
-    if (gets_fifth_line(state.kind, lines)) {
-        std::strcpy(state.line_table[lines].data(), DEFAULTS_FIFTH_LINE_FILL);
-        ++lines;
-    }
-    return static_cast<std::int16_t>(lines);
-}
-
 // Asks for a new line's text at the prompt row; the input may be empty. Escape leaves it empty,
 // so the line stays as it was: an Escape byte saved in a settings line means nothing to the
 // backup program.
@@ -131,10 +117,10 @@ bool refuse_or_add(Console& con, EditState& state) {
     screen_set_attr(screen, ATTR_ALERT);
     bool added = false;
     const bool full = static_cast<std::size_t>(state.line_count) >= LINE_TABLE_SIZE;
-    if (state.kind == KIND_DEFAULT || full) {
+    if (!takes_added_lines(state.kind) || full) {
         // A full table has no slot left, so it is refused outright rather than asked about.
         screen_print(screen,
-                     full && state.kind != KIND_DEFAULT ? LIST_FULL_TEXT : NOT_VALID_KEY_TEXT);
+                     full && takes_added_lines(state.kind) ? LIST_FULL_TEXT : NOT_VALID_KEY_TEXT);
         screen_set_attr(screen, ATTR_NORMAL);
         key_get(con);
     } else {
@@ -146,9 +132,8 @@ bool refuse_or_add(Console& con, EditState& state) {
             LineBuffer<LINE_TEXT_MAX + 1> input;
             read_new_line(con, input);
             if (!input.empty()) {
-                LineSlot& slot = state.line_table[static_cast<std::size_t>(state.line_count)];
-                std::strcpy(slot.data(), input.text());
-                ensure_line_end(slot);
+                store_added_line(state.line_table[static_cast<std::size_t>(state.line_count)],
+                                 input.text());
                 ++state.line_count;
                 added = true;
             }
@@ -176,11 +161,7 @@ bool replace_line(Console& con, EditState& state, int n) {
     if (input.empty()) {
         return false;
     }
-    std::strcpy(slot.data(), input.text());
-    if (slot[0] == ' ') {
-        slot[0] = '\n'; // a leading space asks for a blank line
-    }
-    ensure_line_end(slot);
+    store_replaced_line(slot, input.text());
     return true;
 }
 
@@ -194,7 +175,7 @@ void edit_list_file(Console& con, EditState& state) {
     if (!load_list_file(con, state, name)) {
         return;
     }
-    state.line_count = first_screen_lines(state);
+    state.line_count = static_cast<std::int16_t>(first_screen_lines(state.line_table, state.kind));
     bool changed = false;
     for (;;) {
         draw_edit_screen(screen, state);

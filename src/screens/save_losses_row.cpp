@@ -1,7 +1,7 @@
 #include "screens/save_losses_row.hpp"
 
 #include "files/list_file.hpp"
-#include "files/read_bound.hpp"
+#include "files/save_losses_words.hpp"
 #include "files/typed_line_loss.hpp"
 #include "state/defaults_settings.hpp"
 
@@ -12,38 +12,6 @@
 namespace {
 
 constexpr const char* LOSSES_TEXT = "A save leaves out: ";
-constexpr const char* SEPARATOR_TEXT = ", ";
-constexpr const char* MORE_TEXT = ", ...";
-
-// Each kind of loss, in the order the row tells them, with its words for one and for more, and
-// the shorter words for more that a crowded row takes.
-struct LossWords {
-    std::uintmax_t (*count)(const SaveLosses&);
-    bool (*goes_on)(const SaveLosses&); // at least the count: the file goes on past a reading
-    const char* one;
-    const char* more;
-    const char* short_more;
-};
-constexpr LossWords LOSS_WORDS[] = {
-    {[](const SaveLosses& l) -> std::uintmax_t { return l.comments; },
-     [](const SaveLosses&) { return false; }, "comment", "comments", "comments"},
-    {[](const SaveLosses& l) -> std::uintmax_t { return l.hidden_lines; },
-     [](const SaveLosses&) { return false; }, "hidden line", "hidden lines", "hidden"},
-    {[](const SaveLosses& l) -> std::uintmax_t { return l.cut_lines; },
-     [](const SaveLosses&) { return false; }, "line cut at 59", "lines cut at 59", "cut at 59"},
-    {[](const SaveLosses& l) -> std::uintmax_t { return l.zero_cuts; },
-     [](const SaveLosses&) { return false; }, "line cut at a zero byte", "lines cut at a zero byte",
-     "cut at a zero"},
-    {[](const SaveLosses& l) -> std::uintmax_t { return l.unloaded_lines; },
-     [](const SaveLosses& l) { return l.unloaded_more; }, "line past 20", "lines past 20",
-     "past 20"},
-    {[](const SaveLosses& l) -> std::uintmax_t { return l.after_ctrl_z; },
-     [](const SaveLosses& l) { return l.after_ctrl_z_more; }, "byte after a Ctrl-Z",
-     "bytes after a Ctrl-Z", "bytes after a Ctrl-Z"},
-};
-// The counts have at most five digits (a reading reads READ_MAX bytes), so every row's pieces
-// are bounded.
-static_assert(READ_MAX < 100000);
 
 // Adds printf-formatted text to the row while it fits; false, adding nothing, when it does not.
 class RowBuilder {
@@ -65,46 +33,6 @@ class RowBuilder {
     SaveLossesText& out_;
 };
 
-// The row in the long words, or false when they do not fit; in the short words it always fits,
-// the pieces that would not ending as "...".
-bool build_losses(const SaveLosses& losses, bool short_words, SaveLossesText& out) {
-    out = {};
-    RowBuilder row(out);
-    row.add("%s", LOSSES_TEXT);
-    std::size_t left = 0; // pieces still to add
-    for (const LossWords& words : LOSS_WORDS) {
-        left += words.count(losses) != 0 ? 1U : 0U;
-    }
-    bool first = true;
-    for (const LossWords& words : LOSS_WORDS) {
-        const std::uintmax_t count = words.count(losses);
-        if (count == 0) {
-            continue;
-        }
-        --left;
-        const bool more = words.goes_on(losses);
-        const char* noun = count == 1 && !more ? words.one
-                           : short_words       ? words.short_more
-                                               : words.more;
-        std::array<char, SCREEN_COLUMNS + 1> piece{};
-        std::snprintf(piece.data(), piece.size(), "%s%ju%s %s", first ? "" : SEPARATOR_TEXT, count,
-                      more ? "+" : "", noun);
-        // A piece with others after it leaves room for the "..." that would tell of them.
-        const std::size_t needs =
-            std::strlen(piece.data()) + (left > 0 ? std::strlen(MORE_TEXT) : 0);
-        if (out.length + needs > SCREEN_COLUMNS) {
-            if (!short_words) {
-                return false;
-            }
-            row.add("%s", MORE_TEXT);
-            return true;
-        }
-        row.add("%s", piece.data());
-        first = false;
-    }
-    return true;
-}
-
 // The reason a cut line is cut at, as the row says it.
 const char* cut_reason(char at) {
     return at == ' ' ? "a space" : at == ';' ? "';'" : "a zero byte";
@@ -117,9 +45,13 @@ SaveLossesText save_losses_text(const SaveLosses& losses) {
     if (!losses.any()) {
         return out;
     }
-    if (!build_losses(losses, false, out)) {
-        build_losses(losses, true, out);
+    // The long words where they fit the row, else the short ones, which always end in time.
+    const std::size_t room = static_cast<std::size_t>(SCREEN_COLUMNS) - std::strlen(LOSSES_TEXT);
+    SaveLossesWords words = save_losses_words(losses, LossWording::Long, room);
+    if (!words.whole) {
+        words = save_losses_words(losses, LossWording::Short, room);
     }
+    RowBuilder(out).add("%s%s", LOSSES_TEXT, words.text.data());
     return out;
 }
 

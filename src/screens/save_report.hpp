@@ -10,7 +10,7 @@
 // a key. True when the list is safely on disk.
 bool save_and_report(Console& con, EditState& state, const char* name, bool own_name);
 
-// Asks before a save writes over another file that exists (files/other_file.hpp), naming the
+// Asks before a save writes over another file that exists (save/other_file.hpp), naming the
 // file a link leads to below the question when through_link holds one. True when the user says
 // Y; any other key writes nothing.
 bool overwrite_confirmed(Console& con, const char* name, const char* through_link);

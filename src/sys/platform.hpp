@@ -73,9 +73,6 @@ std::size_t file_capability(int fd, char* to, std::size_t size);
 // Gives the file open as fd the capability (size bytes in the kernel's form); -1 with errno.
 int set_file_capability(int fd, const char* capability, std::size_t size);
 
-// A pipe whose both ends are closed on exec and never block; -1 with errno.
-int make_wake_pipe(std::array<int, 2>& fds);
-
 // A signal's action as the kernel itself holds it, read and written whole: room for the kernel's
 // struct sigaction of any system where kernel_signal_action reaches it, the handler first.
 struct KernelSignalAction {

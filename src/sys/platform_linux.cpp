@@ -1,6 +1,7 @@
 // The platform's calls on Linux: descriptors that only look (O_PATH), the kernel's links to open
 // descriptors (/proc/self/fd), renameat2 onto a free name, fallocate, extended attributes and
-// inode flags, the file-system kinds of fstatfs, getdents64, pipe2 and SIGPWR.
+// inode flags, the file-system kinds of fstatfs, getdents64, SIGPWR and the kernel's own signal
+// actions.
 #include "sys/dir_entries.hpp"
 #include "sys/io_loops.hpp"
 #include "sys/platform.hpp"
@@ -270,10 +271,6 @@ const char* DirEntries::next(unsigned char& type) {
 
 int DirEntries::fd() const {
     return fd_;
-}
-
-int make_wake_pipe(std::array<int, 2>& fds) {
-    return pipe2(fds.data(), O_CLOEXEC | O_NONBLOCK);
 }
 
 bool kernel_signal_action(int sig, const KernelSignalAction* action, KernelSignalAction* old) {

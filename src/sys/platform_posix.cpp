@@ -3,8 +3,7 @@
 // opened and checked instead), no rename onto a free name (a second name made by link(), which
 // only a free name takes), no reservation of room (the save writes the new end first), no
 // extended attributes, ACLs, capabilities or inode flags this build can read (the save keeps
-// owner, group and mode), readdir for a directory, pipe and fcntl for a pipe, SIGPWR only where the
-// system has it.
+// owner, group and mode), readdir for a directory, SIGPWR only where the system has it.
 #include "sys/dir_entries.hpp"
 #include "sys/platform.hpp"
 
@@ -122,24 +121,6 @@ const char* DirEntries::next(unsigned char& type) {
 
 int DirEntries::fd() const {
     return fd_;
-}
-
-int make_wake_pipe(std::array<int, 2>& fds) {
-    if (pipe(fds.data()) != 0) {
-        return -1;
-    }
-    for (const int fd : fds) {
-        if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 ||
-            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-            const int saved = errno;
-            close(fds[0]);
-            close(fds[1]);
-            fds = {-1, -1};
-            errno = saved;
-            return -1;
-        }
-    }
-    return 0;
 }
 
 bool kernel_signal_action(int /*sig*/, const KernelSignalAction* /*action*/,

@@ -23,12 +23,7 @@ bool takes_numbers_only(const char* format) {
             if (*p == ':') {
                 ++p;
             }
-            // By hand, not strspn: the C library's is a vector routine on a page of its own far
-            // from everything else the start runs, mapped in with its neighbours for these few
-            // characters.
-            while (*p != '\0' && std::strchr("-+# 0123456789.", *p) != nullptr) {
-                ++p;
-            }
+            p += std::strspn(p, "-+# 0123456789.");
             if (*p == 's' || *p == 'l') {
                 return false;
             }

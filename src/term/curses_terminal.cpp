@@ -1,12 +1,10 @@
 #include "term/curses_terminal.hpp"
 
-#include "input/key_decoder.hpp"
-#include "input/pc_key_codes.hpp"
+#include "loop/console_back_end.hpp"
+#include "loop/read_loop.hpp"
 #include "term/curses_keys.hpp"
 #include "term/curses_render.hpp"
 #include "term/fault_restore.hpp"
-#include "term/input_wait.hpp"
-#include "term/key_log.hpp"
 #include "term/terminal_signals.hpp"
 #include "text/escape_name.hpp"
 
@@ -22,7 +20,6 @@
 #include <cwchar>
 #include <initializer_list>
 #include <langinfo.h>
-#include <poll.h>
 #include <span>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -34,10 +31,7 @@
 
 namespace {
 
-// Sleeps without a time limit.
-constexpr int NO_TIMEOUT = -1;
-// Escape must come through quickly; ncurses' own default is a full second.
-constexpr int ESCAPE_DELAY_MS = 25;
+constexpr int ESCAPE_DELAY_MS = ReadLoop::DEFAULT_ESCAPE_DELAY_MS;
 
 // xterm's "meta sends Escape" (private mode 1036). xterm and mlterm otherwise send Alt+A as A
 // with its eighth bit set, which in UTF-8 is the two bytes of a typed "á", so no decoder can
@@ -95,16 +89,13 @@ void set_restore_part(RestorePart part, std::initializer_list<const char*> names
 
 } // namespace
 
-struct CursesTerminal::Session {
+// The curses back end of the read loop: it renders, and hands over the terminal's bytes.
+struct CursesTerminal::Session final : ConsoleBackEnd {
     SCREEN* screen = nullptr;
     bool active = false;
-    int escape_delay = ESCAPE_DELAY_MS;
 
     CursesRenderer renderer;
-    KeyDecoder decoder;
-    bool keys_ready = false;
-    bool keys_learned = false;
-    KeyLog key_log;
+    ReadLoop loop{*this};
 
     // The keypad's application mode (terminfo smkx and rmkx), in which the keys send what the
     // description says they send.
@@ -120,22 +111,27 @@ struct CursesTerminal::Session {
     // screen gives the shell's screen back.
     const char* clear_at_end = nullptr;
 
-    void ready_keys();
-    void learn_keys();
-    void log_read(std::span<const std::uint8_t> received);
-    void forget_partial_key();
-    bool read_input();
-    void wait_for_input(Screen& model);
-    void resized(Screen& model);
-    void resumed(Screen& model);
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() = default;
+
+    int input_fd() const override { return STDIN_FILENO; }
+    std::ptrdiff_t read_input(std::span<std::uint8_t> into) override;
+    void drop_typed_ahead() override { tcflush(STDIN_FILENO, TCIFLUSH); }
+    void render(Screen& model) override { renderer.render(model); }
+    bool shows_screen() const override { return CursesRenderer::fits(); }
+    void resized(Screen& model) override;
+    void resumed(Screen& model) override;
+    void ready_keys() override;
+    void learn_keys(KeyTable& table) override;
     void restore();
 };
 
-// Done once the first screen is out: keys typed before wait unread and are decoded all the same.
-// ncurses' own key translation stays off (no keypad()): the decoder reads every byte, with the
-// terminal's own sequences learned first (learn_keys), so one place decides what a key is.
+// Done once the first screen is out. ncurses' own key translation stays off (no keypad()): the
+// read loop's decoder reads every byte, with the terminal's own sequences learned first
+// (learn_keys), so one place decides what a key is.
 void CursesTerminal::Session::ready_keys() {
-    keys_ready = true;
     send_capability(keypad_on);
     keypad_sent = keypad_on != nullptr;
     fault_restore_arm(RestorePart::Keypad, keypad_sent);
@@ -146,87 +142,24 @@ void CursesTerminal::Session::ready_keys() {
     }
 }
 
-// Every key sequence starts with an Escape, so the terminal's own are learned when the first one
-// arrives: a run of digits and Enter, the common one, never looks them up (a hundred and sixty
-// terminfo look-ups, bench/run's CPU time figure).
-void CursesTerminal::Session::learn_keys() {
-    keys_learned = true;
-    learn_terminal_keys(decoder.table());
+// Asked for when the first Escape arrives, so a run of digits and Enter never costs the hundred
+// and sixty terminfo look-ups.
+void CursesTerminal::Session::learn_keys(KeyTable& table) {
+    learn_terminal_keys(table);
 }
 
-// The key log's line for one read: what came in and what the decoder made of it, all of which is
-// still waiting, since the terminal is read only when nothing is. No bytes: the quiet.
-void CursesTerminal::Session::log_read(std::span<const std::uint8_t> received) {
-    if (key_log.active()) {
-        std::array<std::uint8_t, KeyDecoder::MOST_WAITING> given{};
-        key_log.record(received, {given.data(), decoder.waiting(given)});
+// What the terminal has sent; a terminal that has gone away reads as an end of file or an error
+// at once, forever.
+std::ptrdiff_t CursesTerminal::Session::read_input(std::span<std::uint8_t> into) {
+    const ssize_t got = read(STDIN_FILENO, into.data(), into.size());
+    if (got > 0) {
+        return got;
     }
-}
-
-// Drops the start of a key or character that is held, and whatever PC bytes wait unread: a key
-// half read before now must not finish as a key later.
-void CursesTerminal::Session::forget_partial_key() {
-    if (decoder.needs_quiet()) {
-        decoder.feed(InputEvent::quiet());
-    }
-    while (decoder.has_byte()) {
-        decoder.next_byte();
-    }
-}
-
-// Reads what the terminal has sent, a burst of bytes the decoder takes whole, and logs it;
-// false once the terminal has gone away (its other end closed, with or without a SIGHUP),
-// which reads as an end of file or an error at once, forever. While the window is too small to
-// show the screen, what is typed is dropped: no key acts on a screen the user cannot see.
-bool CursesTerminal::Session::read_input() {
-    std::array<std::uint8_t, KeyDecoder::BURST> bytes{};
-    const ssize_t got = read(STDIN_FILENO, bytes.data(), bytes.size());
-    if (got <= 0) {
-        return got < 0 && (errno == EINTR || errno == EAGAIN);
-    }
-    if (!renderer.fits()) {
-        return true;
-    }
-    const std::span<const std::uint8_t> received(bytes.data(), static_cast<std::size_t>(got));
-    if (!keys_learned && std::memchr(received.data(), PCKEY_ESCAPE, received.size()) != nullptr) {
-        learn_keys();
-    }
-    for (const std::uint8_t byte : received) {
-        decoder.feed_byte(byte);
-    }
-    log_read(received);
-    return true;
-}
-
-// One sleep of the read loop, and what woke it: a signal's news is acted on first (an end
-// request ends the program, a continue or a resize repaints), then input is read, or the
-// escape delay's quiet given to the decoder.
-void CursesTerminal::Session::wait_for_input(Screen& model) {
-    if (const int sig = terminal_signal_pending(); sig != 0) {
-        end_program(128 + sig);
-    }
-    if (terminal_signal_resumed()) {
-        resumed(model);
-    }
-    if (window_resized()) {
-        resized(model);
-    }
-    if (!renderer.fits()) {
-        forget_partial_key();
-    }
-    // A signal after the looks above wakes the sleep at once: its handler writes to a pipe the
-    // sleep watches.
-    const Wake wake = input_wait(STDIN_FILENO, decoder.needs_quiet() ? escape_delay : NO_TIMEOUT);
-    if (wake == Wake::Quiet && decoder.needs_quiet()) {
-        decoder.feed(InputEvent::quiet());
-        log_read({});
-    } else if (wake == Wake::Input && !read_input()) {
-        end_program(128 + SIGHUP);
-    }
+    return got < 0 && (errno == EINTR || errno == EAGAIN) ? 0 : -1;
 }
 
 // The window's new size, from the terminal itself; a burst of resizes while the user drags the
-// window has been read as one (window_resized), so the screen is painted once for it.
+// window has been read as one (wake_take_resized), so the screen is painted once for it.
 void CursesTerminal::Session::resized(Screen& model) {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -296,14 +229,13 @@ bool CursesTerminal::start() {
     std::setlocale(LC_CTYPE, "");
     session_ = &session_storage_.emplace();
     Session& s = *session_;
-    s.key_log.open_from_environment(); // while a failure can still be told on standard error
+    s.loop.open_key_log(); // while a failure can still be told on standard error
     // Before newterm, which sets modes of its own: from here on a fault puts back the terminal's
     // modes as the user had them, and once the description is read, leaves the program's screen.
     // Before newterm too since ncurses leaves SIGINT and SIGTERM alone once they have handlers,
     // and SIGWINCH once it has one.
     fault_restore_begin(STDOUT_FILENO);
     terminal_signals_install(&fault_restore_run);
-    resize_signal_install();
     s.screen = newterm(nullptr, stdout, stdin);
     const char* term = std::getenv("TERM");
     // TERM comes from outside and goes into a message on standard error: any byte of it that
@@ -328,7 +260,6 @@ bool CursesTerminal::start() {
         s.screen = nullptr;
     }
     if (s.screen == nullptr) {
-        resize_signal_remove();
         terminal_signals_remove();
         fault_restore_end();
         error_ = error_text_;
@@ -351,14 +282,15 @@ bool CursesTerminal::start() {
     if (std::getenv("ESCDELAY") == nullptr) {
         set_escdelay(ESCAPE_DELAY_MS);
     }
-    s.escape_delay = get_escdelay(); // the read loop waits it: without keypad() ncurses does not
-    raw();  // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys, not signals or flow control
-    nonl(); // Enter arrives as 13
+    s.loop.set_escape_delay(
+        get_escdelay()); // the read loop waits it: without keypad() ncurses does not
+    raw();               // Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys, not signals or flow control
+    nonl();              // Enter arrives as 13
     noecho();
     typeahead(-1); // the read loop reads the input itself: ncurses must not look at it
     s.renderer.start(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     // The terminal's bytes, once read raw, are decoded in the locale's character set.
-    s.decoder.read_bytes_as(locale_is_utf8() ? ByteCharset::Utf8 : ByteCharset::Locale);
+    s.loop.read_bytes_as(locale_is_utf8() ? ByteCharset::Utf8 : ByteCharset::Locale);
     s.keypad_on = terminal_string("smkx");
     s.keypad_off = terminal_string("rmkx");
     s.active = true;
@@ -369,32 +301,13 @@ std::uint8_t CursesTerminal::read_key(Screen& screen) {
     if (session_ == nullptr || !session_->active) {
         end_program(1);
     }
-    Session& s = *session_;
-    if (const int sig = terminal_signal_pending(); sig != 0) {
-        end_program(128 + sig);
-    }
-    // The rest of a burst already read (the scan code after a 0, a paste): no wait, so nothing
-    // to draw yet.
-    if (s.decoder.has_byte()) {
-        return s.decoder.next_byte();
-    }
-    s.renderer.render(screen);
-    if (!s.keys_ready) {
-        s.ready_keys();
-    }
-    while (!s.decoder.has_byte()) {
-        s.wait_for_input(screen);
-    }
-    return s.decoder.next_byte();
+    return session_->loop.read_key(screen);
 }
 
 void CursesTerminal::discard_pending() {
-    if (session_ == nullptr || !session_->active) {
-        return;
+    if (session_ != nullptr && session_->active) {
+        session_->loop.discard_pending();
     }
-    Session& s = *session_;
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    s.forget_partial_key();
 }
 
 int CursesTerminal::late_signal_exit_code() {
@@ -409,7 +322,6 @@ void CursesTerminal::finish() {
     const bool was_active = session_->active;
     session_->restore();
     if (was_active) {
-        resize_signal_remove();
         terminal_signals_remove();
         delscreen(session_->screen);
     }

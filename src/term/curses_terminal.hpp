@@ -1,8 +1,8 @@
-// The real terminal behind the console, through ncursesw: mirrors the screen model before every
-// key read (curses_render), reads the terminal's bytes itself (input_wait sleeps until there is
-// something to do) and decodes them into PC keyboard bytes (key_decoder, with the terminal's own
-// key sequences learned by curses_keys), and gives the terminal back on every way out, a signal
-// or a crash too (terminal_signals).
+// The real terminal behind the console, through ncursesw: the curses back end of the read loop
+// (loop/read_loop.hpp), which mirrors the screen model before every key wait (curses_render) and
+// hands over the terminal's bytes, with the terminal's own key sequences (curses_keys) for the
+// loop's decoder; and it gives the terminal back on every way out, a signal or a crash too
+// (terminal_signals).
 #pragma once
 
 #include "pc/console.hpp"

@@ -63,8 +63,8 @@ inline constexpr std::array SIGNAL_TABLE = {
     // A save under a file-size limit (ulimit -f, some quotas) fails as any failed write does.
     SignalTreatment{SIGXFSZ, SignalKind::Ignore},
     SignalTreatment{SIGCONT, SignalKind::Resume},
-    // A resize wakes the read loop (input_wait); ncurses handles a stop, giving the terminal
-    // back first.
+    // A resize wakes the read loop (terminal_signals takes it apart from the table); ncurses
+    // handles a stop, giving the terminal back first.
     SignalTreatment{SIGWINCH, SignalKind::Default},
     SignalTreatment{SIGTSTP, SignalKind::Default},
     // Stops for a job in the background, which the shell then continues (a Resume follows).

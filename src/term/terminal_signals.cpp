@@ -1,31 +1,23 @@
 #include "term/terminal_signals.hpp"
 
+#include "loop/wake.hpp"
 #include "sys/platform.hpp"
-
 #include "term/signal_table.hpp"
 
 #include <array>
 #include <bitset>
-#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// The first request to end, for the read loop to act on: a handler can do nothing more that is
-// safe.
-volatile std::sig_atomic_t pending_signal = 0;
-volatile std::sig_atomic_t resumed = 0;
+// A request to end, a continue and a resize are only noted for the read loop (loop/wake.hpp),
+// which acts on them: a handler can do nothing more that is safe.
 // Set by the first fault: a second one, in the middle of the restore, only ends the process.
 volatile std::sig_atomic_t fault_taken = 0;
-
-// The pipe the handlers write a byte to: [0] read by the read loop, [1] written by the handlers.
-std::array<int, 2> wake_pipe{-1, -1};
-volatile std::sig_atomic_t wake_write_fd = -1;
 
 void (*restore_on_crash)() = nullptr;
 void (*cleanup_on_fault)() = nullptr;
@@ -74,13 +66,15 @@ bool is_library_signal(int sig) {
 
 // A stack overflow (or a small `ulimit -s`) leaves no room on the program's own stack to run the
 // fault handler: it gets one of its own. The size is fixed, since glibc's SIGSTKSZ is a call now;
-// pages of it the handler never reaches are never made resident. The link sorts the variables by
-// alignment, and one wider than the other large ones puts the stack first, so the small variables
-// the start touches are not split by it onto pages at either end of it: one page fewer resident.
+// pages of it the handler never reaches are never made resident.
 constexpr std::size_t FAULT_STACK_SIZE = std::size_t{64} * 1024;
-alignas(64) std::array<char, FAULT_STACK_SIZE> fault_stack;
+std::array<char, FAULT_STACK_SIZE> fault_stack;
 stack_t old_stack{};
 bool stack_replaced = false;
+
+// The signal mask the program was started with, given back at the end.
+sigset_t old_mask{};
+bool mask_replaced = false;
 
 // Puts the default action back and has it happen: for a fault of the hardware it comes again on
 // return, one sent by kill or raise needs sending (it stays pending until the handler returns).
@@ -92,28 +86,37 @@ void take_default_action(int sig) {
     raise(sig);
 }
 
-// Wakes a read loop asleep in poll. Full (a burst of signals nobody read yet): it is readable
-// already.
-void wake_reader() {
-    const int fd = wake_write_fd;
-    if (fd >= 0) {
-        const int saved_errno = errno;
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t wrote = write(fd, &byte, 1);
-        errno = saved_errno;
-    }
-}
-
 void on_end_request(int sig) {
-    if (pending_signal == 0) {
-        pending_signal = sig;
-    }
-    wake_reader();
+    wake_note_end(sig);
 }
 
 void on_resume(int /*sig*/) {
-    resumed = 1; // a continue's default action has already happened
-    wake_reader();
+    wake_note_resumed(); // a continue's default action has already happened
+}
+
+// The resize is the read loop's, outside the table (where SIGWINCH keeps its default: left alone,
+// it ends nothing). Taken before newterm, so that ncurses, which only catches a signal still at
+// its default, leaves it alone.
+struct sigaction replaced_resize_action {};
+bool resize_taken = false;
+
+void on_resize(int /*sig*/) {
+    wake_note_resized();
+}
+
+void take_resize() {
+    struct sigaction action {};
+    action.sa_handler = on_resize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART; // a save's reads and writes go on through a resize
+    resize_taken = sigaction(SIGWINCH, &action, &replaced_resize_action) == 0;
+}
+
+void give_resize_back() {
+    if (resize_taken) {
+        sigaction(SIGWINCH, &replaced_resize_action, nullptr);
+        resize_taken = false;
+    }
 }
 
 // Only what is safe in a signal handler: the program is in an unknown state, perhaps in the
@@ -158,10 +161,13 @@ void replace_library_signal(int sig) {
     }
 }
 
-// Gives sig the action, keeping what it replaces. A signal the program was started with ignored
-// (nohup, a shell's background job, a driver that ignores SIGPIPE) stays ignored, as curses
-// leaves it too: it cannot end the program, so it cannot leave the terminal broken either.
-void replace(int sig, const struct sigaction& action) {
+// Gives sig the action, keeping what it replaces. A request to end that the program was started
+// with ignored (nohup, a shell's background job, a driver that ignores SIGPIPE) stays ignored, as
+// curses leaves it too: it cannot end the program, so it cannot leave the terminal broken either.
+// A fault or a continue takes our handler all the same: the kernel ends the process on a fault
+// of the hardware whether the signal is ignored or not, and only the handler gives the terminal
+// back first.
+void replace(int sig, SignalKind kind, const struct sigaction& action) {
     if (is_library_signal(sig)) {
         replace_library_signal(sig);
         return;
@@ -170,9 +176,11 @@ void replace(int sig, const struct sigaction& action) {
     if (sigaction(sig, &action, &old) != 0) {
         return;
     }
+    const bool kept_ignored =
+        is_ignored(old) && kind != SignalKind::Fault && kind != SignalKind::Resume;
     if (is_default(old)) {
         replaced_default.set(static_cast<std::size_t>(sig));
-    } else if (is_ignored(old) || saved_count == saved_actions.size()) {
+    } else if (kept_ignored || saved_count == saved_actions.size()) {
         sigaction(sig, &old, nullptr); // left as it was
         return;
     } else {
@@ -193,14 +201,10 @@ void use_fault_stack() {
 } // namespace
 
 void terminal_signals_install(void (*crash_restore)()) {
-    pending_signal = 0;
-    resumed = 0;
     fault_taken = 0;
     restore_on_crash = crash_restore;
     end_model = 0;
-    if (make_wake_pipe(wake_pipe) == 0) {
-        wake_write_fd = wake_pipe[1];
-    }
+    wake_open(); // without a pipe the read loop looks at the notes now and then instead
     use_fault_stack();
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction action {};
@@ -226,8 +230,15 @@ void terminal_signals_install(void (*crash_restore)()) {
         case SignalKind::Default:
             continue;
         }
-        replace(sig, action);
+        replace(sig, signal_kind(sig), action);
     }
+    take_resize();
+    // Last, once every handler is in place: a signal the program was started with blocked (tmux
+    // can start a pane so) would otherwise never reach its handler, and a blocked fault of the
+    // hardware kills the process without it. Any that came in meanwhile arrives now.
+    sigset_t none;
+    sigemptyset(&none);
+    mask_replaced = sigprocmask(SIG_SETMASK, &none, &old_mask) == 0;
 }
 
 void terminal_signals_on_fault(void (*cleanup)()) {
@@ -235,6 +246,11 @@ void terminal_signals_on_fault(void (*cleanup)()) {
 }
 
 void terminal_signals_remove() {
+    // First, so that no signal reaches a handler of ours while the old actions go back.
+    if (mask_replaced) {
+        sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+        mask_replaced = false;
+    }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -255,15 +271,10 @@ void terminal_signals_remove() {
             library_replaced[i] = false;
         }
     }
+    give_resize_back();
     end_model = 0;
     // After the handlers: none of them writes to a closed descriptor, or to one reused since.
-    wake_write_fd = -1;
-    for (int& fd : wake_pipe) {
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
-    }
+    wake_close();
     if (stack_replaced) {
         sigaltstack(&old_stack, nullptr);
         stack_replaced = false;
@@ -272,17 +283,9 @@ void terminal_signals_remove() {
 }
 
 int terminal_signal_pending() {
-    return pending_signal;
+    return wake_end_request();
 }
 
 int terminal_signal_wake_fd() {
-    return wake_pipe[0];
-}
-
-bool terminal_signal_resumed() {
-    if (resumed == 0) {
-        return false;
-    }
-    resumed = 0;
-    return true;
+    return wake_fd();
 }

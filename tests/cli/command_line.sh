@@ -53,6 +53,7 @@ check "--help: status 0" status_is help 0
 check "--help: nothing on standard error" errors_none help
 for text in "Usage: zibedit" "current directory" "*.DFT" "*.XJB" "*.JBK" "4 or Escape leaves" \
     "Enter alone at the line number ends the editing" "A or Escape abandons" "--version" "--check" \
+    "--print FILE..." "--replace [--drop] FILE N TEXT" "--ensure" "--remove" "--drop" \
     "man zibedit" "man ./docs/zibedit.1" "80x24"; do
     check "--help: tells '$text'" output_has help "$text"
 done

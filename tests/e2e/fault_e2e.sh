@@ -83,6 +83,8 @@ if mount -t tmpfs -o size=16k,mode=0777 zib-e2e-full "$SMALL" 2>/dev/null; then
     e2e_tmux kill-server
     # The pane's shell, which stood in the mount, may take a moment to go.
     e2e_wait_until umount "$SMALL" 2>/dev/null || umount -l "$SMALL"
+elif [ "$(id -u)" != 0 ]; then
+    echo "skip - full tmpfs: needs root to mount one (the preloaded full disk above still ran)"
 else
     echo "skip - full tmpfs: this machine does not let the test mount one (the preloaded" \
         "full disk above still ran)"
@@ -285,7 +287,7 @@ for how in rename in-place; do
     e2e_check "$what: the program started with every signal at its default" e2e_signals_default
     e2e_keys y
     e2e_check "$what: the error shows" \
-        e2e_wait_for "CANNOT SAVE 'LIST.XJB': THE FILE IS TOO LARGE FOR A LIMIT, PRESS A KEY"
+        e2e_wait_for "CANNOT SAVE 'LIST.XJB': THE FILE PASSES A SIZE LIMIT, PRESS A KEY"
     e2e_check "$what: no damage claimed, nothing was changed" \
         e2e_screen_lacks 'COULD NOT BE PUT BACK'
     e2e_keys k

@@ -80,7 +80,7 @@ IMAGE="$E2E_TOOLS/btrfs.img"
 mkdir "$BTRFS"
 why_not=""
 if [ "$(id -u)" != 0 ]; then
-    why_not="not root"
+    why_not="needs root to make and mount one on a loop device"
 elif ! command -v mkfs.btrfs >/dev/null; then
     why_not="no mkfs.btrfs"
 elif [ ! -e /dev/loop-control ]; then

@@ -34,6 +34,9 @@ e2e_expect "an earlier run's lines are kept" "an earlier run" "$(head -n 1 "$LOG
 e2e_check "the arrows' bytes, escaped" grep -qE '\\x1b[O[]B\\x1b[O[]A' <<<"$(received)"
 e2e_check "Escape came with the quiet" grep -qE '^[-0-9]+ [0-9:]+\.[0-9]{3} quiet gave 1b$' "$LOG"
 
+# told TEXT: the pane shows TEXT, on one line or wrapped onto the next.
+told() { e2e_tmux capture-pane -p -J | grep -qF -- "$1"; }
+
 # A new log is private; a symbolic link, or a FIFO that nobody reads, is refused with a line on
 # standard error, and the program runs all the same.
 NEW_LOG=$E2E_TOOLS/new.log
@@ -43,7 +46,7 @@ e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$E2E_TOOLS/link.log" "$ZIBEDIT" &
 e2e_keys Escape
 e2e_check "through a link: the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_check "through a link: told on standard error" \
-    e2e_screen_has "zibedit: no key log: cannot open $E2E_TOOLS/link.log (ZIBEDIT_KEYLOG):"
+    told "zibedit: no key log: cannot open $E2E_TOOLS/link.log (ZIBEDIT_KEYLOG):"
 e2e_check "through a link: nothing written" test ! -e "$NEW_LOG"
 mkfifo "$E2E_TOOLS/fifo.log"
 e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$E2E_TOOLS/fifo.log" "$ZIBEDIT" &&
@@ -51,14 +54,11 @@ e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$E2E_TOOLS/fifo.log" "$ZIBEDIT" &
 e2e_keys Escape
 e2e_check "a FIFO nobody reads: the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_check "a FIFO nobody reads: told on standard error" \
-    e2e_screen_has "zibedit: no key log: cannot open $E2E_TOOLS/fifo.log (ZIBEDIT_KEYLOG):"
+    told "zibedit: no key log: cannot open $E2E_TOOLS/fifo.log (ZIBEDIT_KEYLOG):"
 e2e_start_shell && e2e_run env ZIBEDIT_KEYLOG="$NEW_LOG" "$ZIBEDIT" && e2e_wait_for 'Return to ZIB'
 e2e_keys Escape
 e2e_check "a new log: the program ends" e2e_wait_for 'exit=0 modes=same'
 e2e_expect "a new log is the user's alone" 600 "$(stat -c %a "$NEW_LOG")"
-
-# told TEXT: the pane shows TEXT, on one line or wrapped onto the next.
-told() { e2e_tmux capture-pane -p -J | grep -qF -- "$1"; }
 
 # A device: the terminal itself would have the log drawn over the screen. It is refused before
 # the screen is taken, so the line is there once the program has ended.
@@ -105,9 +105,17 @@ else
     printf 'theirs\n' >"$STICKY/root.log"
     chmod 666 "$STICKY/root.log"
     refused "root's file, for nobody" "$as_user" "$STICKY/root.log"
-
-    printf 'mine\n' >"$STICKY/own.log"
-    chown 65534:65534 "$STICKY/own.log" && chmod 644 "$STICKY/own.log"
+fi
+# The user's own file: nobody's, run as nobody, where the test runs as root; otherwise the
+# ordinary user's own.
+if [ "$(id -u)" = 0 ] && [ -z "$as_user" ]; then
+    echo "skip - the user's own file: needs setpriv to run as an ordinary user"
+else
+    owner=$(id -u)
+    printf 'mine\n' >"$STICKY/own.log" && chmod 644 "$STICKY/own.log"
+    if [ -n "$as_user" ]; then
+        owner=65534 && chown 65534:65534 "$STICKY/own.log"
+    fi
     e2e_start_shell && e2e_run $as_user env ZIBEDIT_KEYLOG="$STICKY/own.log" "$ZIBEDIT" &&
         e2e_wait_for 'Return to ZIB'
     e2e_keys Down
@@ -115,7 +123,7 @@ else
         e2e_wait_until grep -qE ' gave 00 50$' "$STICKY/own.log"
     e2e_keys Escape
     e2e_check "the user's own file: the program ends" e2e_wait_for 'exit=0 modes=same'
-    e2e_expect "the user's own file: made private, its lines kept" "65534 600 mine" \
+    e2e_expect "the user's own file: made private, its lines kept" "$owner 600 mine" \
         "$(stat -c '%u %a' "$STICKY/own.log") $(head -n 1 "$STICKY/own.log")"
 fi
 

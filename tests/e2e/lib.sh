@@ -24,21 +24,25 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# Every run starts through the signal launcher the tests build (E2E_SIGNAL_START, set by the
+# test's CMake), never with what tmux handed the pane: its server can start the pane with every
+# signal blocked.
+if [ ! -x "${E2E_SIGNAL_START:-}" ]; then
+    echo "E2E_SIGNAL_START must name the signal launcher (zib_signal_start)" >&2
+    exit 2
+fi
+cp "$E2E_SIGNAL_START" "$E2E_TOOLS/signal_start"
+
 # The run helper: starts a command as the shell's foreground job (so it owns the terminal),
-# notes its pid in zib.pid and the signals it starts with ignored and blocked in zib.signals (as
-# a shell starts a program, every one at its default: see e2e_signals_default), and then prints
-# its exit status and whether the terminal's modes came back as they were, as
-# "exit=N modes=same|changed". The shell reads its own status with builtins: a command it forked
-# would see the mask the shell holds while it waits for that command (every signal blocked).
+# with its signals as E2E_SIGNALS names (default: every one at its default action, none
+# blocked; see signal_start.cpp for the others), notes its pid in zib.pid and the signals it
+# starts with ignored and blocked in zib.signals, and then prints its exit status and whether
+# the terminal's modes came back as they were, as "exit=N modes=same|changed".
 cat >"$E2E_TOOLS/run" <<'EOF'
 #!/bin/sh
 ulimit -c 0
 before=$(stty -g)
-sh -c 'echo $$ >"$0"
-    while read -r key value; do
-        case $key in SigBlk: | SigIgn:) printf "%s\t%s\n" "$key" "$value" ;; esac
-    done </proc/$$/status >"$0.signals"
-    exec "$@"' "$E2E_TOOLS/zib.pid" "$@"
+"$E2E_TOOLS/signal_start" "${E2E_SIGNALS:-default}" "$E2E_TOOLS/zib.pid" "$@"
 status=$?
 if [ "$(stty -g)" = "$before" ]; then modes=same; else modes=changed; fi
 echo "exit=$status modes=$modes"
@@ -71,20 +75,24 @@ e2e_type() { e2e_tmux send-keys -l "$1" && e2e_tmux send-keys Enter; }
 # e2e_keys KEY...: tmux key names (Escape, M-n, F5) or characters.
 e2e_keys() { e2e_tmux send-keys "$@"; }
 
-# e2e_run ARGS...: clears the pane, prints a marker, then runs ARGS through the run helper. The
-# marker shows afterwards whether the pane got its previous contents back.
+# e2e_run ARGS...: clears the pane, prints a marker, then runs ARGS through the run helper, with
+# the signals E2E_SIGNALS names in the test script (default when unset). The marker shows
+# afterwards whether the pane got its previous contents back.
 e2e_run() {
     rm -f "$E2E_TOOLS/zib.pid" "$E2E_TOOLS/zib.pid.signals"
-    e2e_type "clear; echo BEFORE-THE-RUN; $E2E_TOOLS/run $*"
+    e2e_type "clear; echo BEFORE-THE-RUN; E2E_SIGNALS=${E2E_SIGNALS:-default} $E2E_TOOLS/run $*"
 }
 
 e2e_pid() { cat "$E2E_TOOLS/zib.pid" 2>/dev/null; }
 
-# e2e_signals_default: the last run started with no signal ignored or blocked.
-e2e_signals_default() {
+# e2e_signals_are BLOCKED IGNORED: the last run started with these masks (16 hex digits each).
+e2e_signals_are() {
     [ "$(cat "$E2E_TOOLS/zib.pid.signals" 2>/dev/null)" = "$(printf 'SigBlk:\t%s\nSigIgn:\t%s' \
-        0000000000000000 0000000000000000)" ]
+        "$1" "$2")" ]
 }
+
+# e2e_signals_default: the last run started with no signal ignored or blocked.
+e2e_signals_default() { e2e_signals_are 0000000000000000 0000000000000000; }
 
 e2e_screen() { e2e_tmux capture-pane -p; }
 e2e_screen_sgr() { e2e_tmux capture-pane -p -e; }
@@ -164,22 +172,54 @@ e2e_screen_has() { e2e_screen | grep -qF -- "$1"; }
 e2e_screen_lacks() { ! e2e_screen_has "$1"; }
 e2e_pane_dead() { [ "$(e2e_format '#{pane_dead}')" = 1 ]; }
 
-# e2e_wait_for TEXT / e2e_wait_gone TEXT: until the pane shows TEXT / no longer shows it.
-e2e_wait_for() { e2e_wait_until e2e_screen_has "$1"; }
-e2e_wait_gone() { e2e_wait_until e2e_screen_lacks "$1"; }
+# e2e_wait_for TEXT / e2e_wait_gone TEXT: until the pane shows TEXT / no longer shows it, and
+# the program is not running on (e2e_program_asleep): TEXT can show while the rest of the
+# screen is still on its way, and the checks after a wait read the rest too.
+e2e_shows_drawn() { e2e_screen_has "$1" && e2e_program_asleep; }
+e2e_lacks_drawn() { e2e_screen_lacks "$1" && e2e_program_asleep; }
+e2e_wait_for() { e2e_wait_until e2e_shows_drawn "$1"; }
+e2e_wait_gone() { e2e_wait_until e2e_lacks_drawn "$1"; }
 
 # e2e_wait_dead: until the pane's command has ended; then e2e_dead_status gives its status.
 e2e_wait_dead() { e2e_wait_until e2e_pane_dead; }
 e2e_dead_status() { e2e_format '#{pane_dead_status}'; }
 
-# e2e_settled: the pane shows the same for a short while, for checks that something does NOT
-# happen (every such check is followed by one that proves the program went on reading keys).
-e2e_settled() {
+# e2e_input_read: the pane's terminal holds no input that its program has not read yet.
+e2e_input_read() {
+    perl -e 'use Fcntl;
+        sysopen(my $tty, $ARGV[0], O_RDONLY | O_NOCTTY | O_NONBLOCK) or exit 1;
+        my $count = pack("i", 0);
+        ioctl($tty, 0x541B, $count) or exit 1; # FIONREAD
+        exit(unpack("i", $count) == 0 ? 0 : 1)' "$(e2e_format '#{pane_tty}')"
+}
+
+# e2e_program_asleep: the last run's program sleeps (waiting for input), is stopped, or is gone;
+# not running, so not in the middle of drawing.
+e2e_program_asleep() {
+    local pid state
+    pid=$(e2e_pid)
+    [ -n "$pid" ] || return 0
+    state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d ' ' -f 1)
+    case $state in
+    '' | S | T | t | Z) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+
+# e2e_steady: the program has read every key it was sent and sleeps, and the pane then shows
+# the same over a short while.
+e2e_steady() {
     local before
+    e2e_program_asleep && e2e_input_read || return 1
     before=$(e2e_screen_sgr)
     sleep 0.3
-    [ "$(e2e_screen_sgr)" = "$before" ]
+    e2e_program_asleep && e2e_input_read && [ "$(e2e_screen_sgr)" = "$before" ]
 }
+
+# e2e_settled: until the pane is steady, however long a loaded machine takes to get there: for a
+# picture of a finished screen, and for checks that something does NOT happen (every such check
+# is followed by one against a known state, or by one that proves the program read keys on).
+e2e_settled() { e2e_wait_until e2e_steady; }
 
 e2e_pass() {
     E2E_PASSED=$((E2E_PASSED + 1))

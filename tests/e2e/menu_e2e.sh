@@ -126,6 +126,26 @@ e2e_wait_for "$MENU_LAST_ITEM"
 e2e_keys Escape
 check_ended "Escape once the menu is back" 0
 
+# --- The Escape wait: a lone Escape at the menu leaves once the input has been quiet for the
+# escape delay, 25 ms unless ESCDELAY says otherwise. The waits' time limits are read from the
+# poll recorder, not timed: the program waits without a limit for a key, and only the escape
+# delay while a lone Escape may still begin a longer key.
+POLL_LOG="$E2E_TOOLS/polls"
+for c in "|25" "60|60"; do
+    escdelay=${c%%|*}
+    wait=${c##*|}
+    what="Escape wait, ESCDELAY ${escdelay:-unset}"
+    rm -f "$POLL_LOG"
+    setting="-u ESCDELAY"
+    [ -z "$escdelay" ] || setting="ESCDELAY=$escdelay"
+    start_menu env $setting ASAN_OPTIONS=verify_asan_link_order=0 \
+        LD_PRELOAD="$E2E_POLL_RECORD" ZIB_POLL_LOG="$POLL_LOG" "$ZIBEDIT"
+    e2e_keys Escape
+    check_ended "$what: a lone Escape leaves" 0
+    e2e_expect "$what: the waits for input, by their limits" "-1 $wait" \
+        "$(sort -un "$POLL_LOG" 2>/dev/null | tr '\n' ' ' | sed 's/ $//')"
+done
+
 # --- An 8-colour terminal: bright colours by bold.
 start_menu env TERM=tmux "$ZIBEDIT"
 e2e_expect "8 colours: screen" "fg=37 bg=44 bold=1 reverse=0" "$(e2e_style_at 1 1)"

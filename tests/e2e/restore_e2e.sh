@@ -26,27 +26,77 @@ given_back() {
     e2e_check "$1: the shell's screen is back" e2e_screen_has BEFORE-THE-RUN
 }
 
-# --- Requests to end and faults, each at the chooser; 32 and 33 are the C library's own
-# real-time signals, which have no name.
-for name in USR1 USR2 ALRM VTALRM PROF XCPU PWR IO PIPE 32 33 RTMIN RTMIN+1 RTMAX-1 RTMAX \
-    ILL TRAP SYS STKFLT SEGV BUS FPE ABRT; do
-    case $name in
-    [0-9]*) number=$name what="signal $name" ;;
-    *) number=$(kill -l "$name") what="SIG$name" ;;
+# signal_number NAME: the number of a signal named as kill -l names it, or given as a number.
+signal_number() {
+    case $1 in
+    [0-9]*) echo "$1" ;;
+    *) kill -l "$1" ;;
     esac
-    if [ -n "${ZIB_GENERIC_POSIX:-}" ] && [[ $name == 3[23] ]]; then
-        echo "skip - $what: the generic POSIX build cannot reach the C library's own signals"
-        continue
-    fi
-    if ! to_chooser 2; then
-        e2e_fail "$what: reached" "the chooser did not show"
-        continue
-    fi
-    e2e_check "$what: the program started with every signal at its default" e2e_signals_default
-    kill -s "$number" "$(e2e_pid)"
-    given_back "$what" "exit=$((128 + number)) modes=same"
-    e2e_expect "$what: no file changed, none left behind, no core" "$BEFORE" "$(dir_state)"
-done
+}
+
+# end_each SIGNALS START-WITH BLOCKED IGNORED NAME...: each signal sent at the chooser of a run
+# started with the signals E2E_SIGNALS=SIGNALS sets (seen as those masks) ends the program by
+# it, the terminal given back.
+end_each() {
+    local E2E_SIGNALS=$1 start_with=$2 blocked=$3 ignored=$4 name number what
+    shift 4
+    for name in "$@"; do
+        number=$(signal_number "$name")
+        case $name in
+        [0-9]*) what="signal $name" ;;
+        *) what="SIG$name" ;;
+        esac
+        [ "$E2E_SIGNALS" = default ] || what="$what, started with $start_with"
+        if [ -n "${ZIB_GENERIC_POSIX:-}" ] && [[ $name == 3[23] ]]; then
+            echo "skip - $what: the generic POSIX build cannot reach the C library's own signals"
+            continue
+        fi
+        if ! to_chooser 2; then
+            e2e_fail "$what: reached" "the chooser did not show"
+            continue
+        fi
+        e2e_check "$what: the program started so" e2e_signals_are "$blocked" "$ignored"
+        kill -s "$number" "$(e2e_pid)"
+        given_back "$what" "exit=$((128 + number)) modes=same"
+        e2e_expect "$what: no file changed, none left behind, no core" "$BEFORE" "$(dir_state)"
+    done
+}
+
+# --- Requests to end and faults, each at the chooser; 32 and 33 are the C library's own
+# real-time signals, which have no name. Every run before starts with every signal at its
+# default, none blocked; then with every one blocked, as a tmux pane can start: the program
+# unblocks them, and each ends it as before.
+REQUESTS="HUP INT QUIT TERM USR1 USR2 ALRM VTALRM PROF XCPU PWR IO PIPE 32 33 RTMIN RTMIN+1
+    RTMAX-1 RTMAX"
+FAULTS="ILL TRAP SYS STKFLT SEGV BUS FPE ABRT"
+NONE=0000000000000000
+EVERY=fffffffffffbfeff # all but SIGKILL and SIGSTOP, which no process can block or ignore
+# shellcheck disable=SC2086 # the lists split into names
+end_each default "" "$NONE" "$NONE" \
+    USR1 USR2 ALRM VTALRM PROF XCPU PWR IO PIPE 32 33 RTMIN RTMIN+1 RTMAX-1 RTMAX $FAULTS
+# shellcheck disable=SC2086
+end_each blocked "every signal blocked" "$EVERY" "$NONE" $REQUESTS $FAULTS
+# Every signal ignored besides: a fault takes the program's handler all the same (the kernel
+# ends a process on a fault of the hardware, ignored or not).
+# shellcheck disable=SC2086
+end_each blocked-ignored "every signal blocked and ignored" "$EVERY" "$EVERY" $FAULTS
+
+# A request to end that the program was started with ignored stays ignored, as nohup asks:
+# every one of them sent, the program reads keys on and ends as ever.
+what="every signal blocked and ignored"
+if E2E_SIGNALS=blocked-ignored to_chooser 2; then
+    e2e_check "$what: the program started so" e2e_signals_are "$EVERY" "$EVERY"
+    for name in $REQUESTS; do
+        kill -s "$(signal_number "$name")" "$(e2e_pid)"
+    done
+    e2e_type 0
+    e2e_check "$what: each request to end ignored, the keys read on" \
+        e2e_wait_for 'Press Enter to Continue'
+    e2e_keys Enter && e2e_wait_for 'Replace Which Line #:' && e2e_keys Enter
+    given_back "$what, every request to end sent" "exit=0 modes=same"
+else
+    e2e_fail "$what: reached" "the chooser did not show"
+fi
 
 # --- Stopped by SIGSTOP, the terminal made cooked from outside, continued: the program's own
 # modes come back, the screen is drawn again, and Enter still ends a line input.
@@ -61,8 +111,8 @@ if to_chooser 2; then
     e2e_tmux clear-history
     kill -s CONT "$pid"
     e2e_check "SIGCONT: the screen drawn again" e2e_wait_for 'Please Choose One:'
-    e2e_check "SIGCONT: the program's terminal modes back" \
-        e2e_wait_until test "$(stty -g <"$tty")" = "$modes"
+    modes_back() { [ "$(stty -g <"$tty")" = "$modes" ]; }
+    e2e_check "SIGCONT: the program's terminal modes back" e2e_wait_until modes_back
     e2e_type 0
     e2e_check "SIGCONT: Enter ends the line input" e2e_wait_for 'Press Enter to Continue'
     # Enter on the unchanged file ends the run: no save question comes.

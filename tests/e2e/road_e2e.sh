@@ -105,8 +105,8 @@ expect_file "read-only file untouched" ONE.XJB 'C:\\DATA\\*.TMP ; scratch\r\nC:\
 
 # A UTF-8 terminal and the C locale: a pasted letter the locale lacks costs only its own bytes;
 # the rest of the paste and its Enter arrive.
+chmod 644 "$E2E_WORK/ONE.XJB" # writable again first: only root writes a read-only file
 printf 'OLD\r\n' >"$E2E_WORK/ONE.XJB"
-chmod 644 "$E2E_WORK/ONE.XJB"
 e2e_run env LC_ALL=C "$ZIB"
 e2e_wait_for 'Return to ZIB'
 e2e_keys 2

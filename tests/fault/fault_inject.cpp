@@ -20,6 +20,8 @@
 // short, another call into it waits for ever, as a call into a library that holds a lock of its
 // own would: a fault handler that calls it again hangs.
 // ZIB_FAULT_MARK=PATH: a file made when the fault strikes, for the test to wait on.
+// ZIB_FAULT_RESUME=PATH, a FIFO: a pause waits for the test to open it for writing and close it,
+// in place of a signal, for a program that has no handler a signal could wake it with.
 // Each fault strikes once; later calls pass, so the save can be tried again.
 #include <cerrno>
 #include <charconv>
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -151,9 +154,38 @@ void mark() {
     }
 }
 
+// Makes the mark, then waits until the test has opened the FIFO for writing and closed it. The
+// FIFO is open for reading before the mark shows, so the test's opening never waits, and fails
+// rather than waits once this program has gone.
+void stop_until_resumed(const char* fifo) {
+    const int fd = open(fifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    mark();
+    if (fd < 0) {
+        return;
+    }
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, -1) < 0 && errno != EINTR) {
+            break;
+        }
+        if ((p.revents & POLLIN) != 0) {
+            char byte = 0;
+            while (read(fd, &byte, 1) > 0) {
+            }
+        } else if ((p.revents & (POLLHUP | POLLERR)) != 0) {
+            break; // the writer came and went
+        }
+    }
+    close(fd);
+}
+
 // Makes the mark, then waits for a signal: blocked first, so one sent the moment the mark shows
-// cannot slip in before the wait.
+// cannot slip in before the wait. With ZIB_FAULT_RESUME, waits on that FIFO instead.
 void stop_until_signalled() {
+    if (const char* fifo = std::getenv("ZIB_FAULT_RESUME")) {
+        stop_until_resumed(fifo);
+        return;
+    }
     sigset_t all;
     sigset_t old;
     sigfillset(&all);

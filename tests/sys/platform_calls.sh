@@ -15,7 +15,7 @@ linux_only='renameat2 fallocate fallocate64 pipe2 getdents64 getrandom syscall f
 statfs statfs64 flistxattr fgetxattr fsetxattr fremovexattr listxattr getxattr setxattr
 removexattr llistxattr lgetxattr lsetxattr lremovexattr'
 # Of them, the ones the Linux build must import.
-linux_uses='renameat2 fallocate pipe2 getdents64 getrandom fstatfs flistxattr fgetxattr fsetxattr
+linux_uses='renameat2 fallocate getdents64 getrandom fstatfs flistxattr fgetxattr fsetxattr
 fremovexattr'
 
 imported=$("$nm" -D --undefined-only "$binary" | awk '{ sub(/@.*/, "", $NF); print $NF }' | sort -u)

@@ -1,4 +1,4 @@
-#include "term/key_log.hpp"
+#include "loop/key_log.hpp"
 
 #include "input/key_log_line.hpp"
 #include "text/escape_name.hpp"

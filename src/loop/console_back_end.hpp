@@ -1,0 +1,50 @@
+// What a console back end (the curses one in term/, a Windows console one beside it) does for
+// the read loop: it draws the screen and hands over the bytes its input brought. Everything
+// between, the sleep, the wake-ups, the Escape wait and the decoding, is the loop's.
+#pragma once
+
+#include "input/key_table.hpp"
+#include "pc/screen.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class ConsoleBackEnd {
+  public:
+    // The descriptor the loop's sleep watches: readable when the input has bytes, or has gone.
+    virtual int input_fd() const = 0;
+
+    // What the input has now, without waiting, up to into.size() bytes: how many were read; 0
+    // when there was nothing after all (a read cut short by a signal); -1 once the input has gone
+    // away for good (the terminal closed).
+    virtual std::ptrdiff_t read_input(std::span<std::uint8_t> into) = 0;
+
+    // Drops what was typed and not yet read.
+    virtual void drop_typed_ahead() = 0;
+
+    // Brings the display up to date with the screen; before every sleep.
+    virtual void render(Screen& screen) = 0;
+
+    // Whether the display shows the screen whole. While it does not, what is typed is dropped:
+    // no key acts on a screen the user cannot see.
+    virtual bool shows_screen() const = 0;
+
+    // The window's size changed, or the program was continued after a stop (someone else may
+    // have had the terminal meanwhile): the back end puts its modes back and paints anew.
+    virtual void resized(Screen& screen) = 0;
+    virtual void resumed(Screen& screen) = 0;
+
+    // Once the first screen is out, before the first sleep: modes the keys need (a keypad's).
+    virtual void ready_keys() {}
+
+    // When the first Escape arrives: the input's own key sequences, learned into the decoder's
+    // table. A run of digits and Enter, the common one, never looks them up.
+    virtual void learn_keys(KeyTable& /*table*/) {}
+
+  protected:
+    ConsoleBackEnd() = default;
+    ~ConsoleBackEnd() = default;
+    ConsoleBackEnd(const ConsoleBackEnd&) = default;
+    ConsoleBackEnd& operator=(const ConsoleBackEnd&) = default;
+};

@@ -1,0 +1,15 @@
+// The read loop's sleep. It wakes when the input has a byte (or has gone away), when a wake-up is
+// noted (wake.hpp: a request to end, a continue, a resize) or when the escape delay passes while
+// a key is incomplete; at no other time.
+#pragma once
+
+enum class Wake {
+    Input,  // the input has bytes to read, or has gone away
+    Signal, // a wake-up was noted: look at the notes again
+    Quiet,  // the time given passed with nothing
+};
+
+// Sleeps until input_fd can be read, a wake-up arrives, or timeout_ms pass; a negative timeout
+// never passes. The notes must have been looked at before: what woke the sleep is drained from
+// the pipe, not from the notes.
+Wake input_wait(int input_fd, int timeout_ms);
