@@ -5,6 +5,7 @@
 #include "files/list_reading.hpp"
 #include "files/read_bound.hpp"
 #include "support/temp_dir.hpp"
+#include "sys/platform.hpp"
 
 #include "files/dir_search.hpp"
 #include "state/defaults_settings.hpp"
@@ -589,8 +590,12 @@ TEST(CheckCommand, NeverWaitsOnAFile) {
     std::vector<std::string> names = {"PIPE.XJB", "LINK.XJB"};
     std::string err =
         "zibedit: PIPE.XJB: not a regular file\nzibedit: LINK.XJB: not a regular file\n";
-    const int kmsg = open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (kmsg >= 0) {
+    const int kmsg =
+        platform_traits().kernel_files ? open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (!platform_traits().kernel_files) {
+        std::cout << "skipped a link to /proc/kmsg: the generic POSIX build cannot tell a file "
+                     "of the kernel's\n";
+    } else if (kmsg >= 0) {
         close(kmsg);
         ASSERT_EQ(symlink("/proc/kmsg", "KMSG.XJB"), 0);
         names.emplace_back("KMSG.XJB");

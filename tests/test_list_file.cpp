@@ -4,6 +4,7 @@
 #include "files/read_bound.hpp"
 #include "files/typed_line_loss.hpp"
 #include "support/temp_dir.hpp"
+#include "sys/platform.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -279,7 +280,9 @@ TEST(ReadListFile, SaysWhyAFileCannotBeRead) {
     // A file of the kernel's calls itself regular, but reading one may wait for ever
     // (/proc/kmsg) or change the system: it is none here. /proc/version reads at once, so a fault
     // shows as a list loaded rather than as a hang.
-    if (access("/proc/version", R_OK) == 0) {
+    if (!platform_traits().kernel_files) {
+        std::printf("skip - a file of the kernel's: the generic POSIX build cannot tell one\n");
+    } else if (access("/proc/version", R_OK) == 0) {
         ASSERT_EQ(symlink("/proc/version", "kernel.xjb"), 0);
         LineTable table{};
         EXPECT_EQ(read_list_file(table, "kernel.xjb"), FileError::NotRegular);

@@ -5,6 +5,7 @@
 #include "screens/save_losses_row.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
+#include "sys/platform.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -449,6 +450,10 @@ TEST_F(SavePrompt, RefusedTargetsAreShownAndTheQuestionComesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "kernel_file" && !platform_traits().kernel_files) {
+            std::printf("skip - a file of the kernel's: the generic POSIX build cannot tell one\n");
+            continue;
+        }
         TempDir fresh;
         fresh.write("list.xjb", ORIGINAL);
         c.prepare();
@@ -501,8 +506,8 @@ int close_io_error(int fd) {
     const int result = ::close(fd);
     return fault_armed ? fail_once(EIO) : result;
 }
-int rename_refused(int dir, const char* from, const char* to, unsigned flags) {
-    return fault_armed ? fail_once(EACCES) : real_rename(dir, from, to, flags);
+int rename_refused(int dir, const char* from, const char* to, RenameMode mode) {
+    return fault_armed ? fail_once(EACCES) : real_rename(dir, from, to, mode);
 }
 
 TEST_F(SavePrompt, AFailurePartWayLeavesTheOldFileWholeAndCanBeAnsweredAgain) {
@@ -842,7 +847,8 @@ TEST_F(SavePrompt, AFileChangedOnDiskSinceItWasReadIsWrittenOverOnlyWhenTheUserS
 }
 
 // Another process changes the file while the save is under way, after the plan looked at it: in
-// the flush of the temporary file, or in the reservation of a save in place. The save stops with
+// the flush of the temporary file, or in the reservation of a save in place (one the file system
+// refuses too). The save stops with
 // the question, and the other's text stays.
 std::function<void()> change_during_save;
 int fsync_changing(int fd) {
@@ -851,9 +857,15 @@ int fsync_changing(int fd) {
     }
     return real_calls.fsync(fd);
 }
+// Set: the reservation is refused as a file system without one refuses it, after the change.
+bool reservation_refused = false;
 int reserve_changing(int fd, off_t size) {
     if (change_during_save) {
         std::exchange(change_during_save, nullptr)();
+    }
+    if (reservation_refused) {
+        errno = EOPNOTSUPP;
+        return -1;
     }
     return real_calls.reserve(fd, size);
 }
@@ -864,8 +876,9 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
         const char* name;
         bool in_place;
         std::function<void()> change;
-        std::string list; // list.xjb afterwards, through any link
-        std::string twin; // its second name afterwards, in place
+        std::string list;            // list.xjb afterwards, through any link
+        std::string twin;            // its second name afterwards, in place
+        bool no_reservation = false; // in place, on a file system that cannot reserve
     };
     auto rewrite = [&] { dir.write("list.xjb", other); };
     // The name turned into a link to another file: no "too many links", a change.
@@ -879,6 +892,7 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
         {"rewritten_in_place", true, rewrite, other, other},
         {"turned_into_a_link_by_rename", false, into_link, other, ""},
         {"turned_into_a_link_in_place", true, into_link, other, ORIGINAL},
+        {"rewritten_in_place_without_reservation", true, rewrite, other, other, true},
     };
     save_calls().fsync = fsync_changing;
     save_calls().reserve = reserve_changing;
@@ -892,6 +906,7 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
             ASSERT_EQ(link("list.xjb", "twin.xjb"), 0);
         }
         change_during_save = c.change;
+        reservation_refused = c.no_reservation;
         const ProgramRun asked = run("y");
         EXPECT_FALSE(change_during_save) << "the change was not made";
         EXPECT_EQ(row_text(asked.screen, 20),
@@ -907,6 +922,7 @@ TEST_F(SavePrompt, AChangeDuringTheSaveItselfIsAskedAboutNotWrittenOver) {
         EXPECT_TRUE(yes.ended);
         EXPECT_EQ(dir.read("list.xjb"), SAVED);
     }
+    reservation_refused = false;
 }
 
 // A change of the same size whose modification time was put back (touch -r, cp -p) still moves
@@ -978,6 +994,9 @@ TEST_F(SavePrompt, TheChangedQuestionNamesTheFileALinkLeadsTo) {
 // A file whose inode flags a new file could be given keeps them; the test needs a file system
 // that keeps the nodump flag.
 TEST_F(SavePrompt, TheInodeFlagsAreKept) {
+    if (!platform_traits().inode_flags) {
+        GTEST_SKIP() << "the generic POSIX build keeps no inode flags";
+    }
     const int fd = open("list.xjb", O_RDONLY);
     int flags = 0;
     const bool has_flags = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -1218,6 +1237,9 @@ TEST_F(SavePrompt, AsAnOrdinaryUserTheSaveGoesByRenameWithoutAttributesTheUserCa
 }
 
 TEST_F(SavePrompt, AsAnOrdinaryUserExtendedAttributesAndAnAclSurviveEitherKindOfSave) {
+    if (!platform_traits().extended_attributes) {
+        GTEST_SKIP() << "the generic POSIX build keeps no extended attributes or ACLs";
+    }
     chmod(dir.path().c_str(), 0777);
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "in place" : "by rename");

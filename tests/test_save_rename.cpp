@@ -3,6 +3,7 @@
 #include "save/safe_save.hpp"
 #include "support/screen_text.hpp"
 #include "support/temp_dir.hpp"
+#include "sys/platform.hpp"
 
 #include <cerrno>
 #include <cstddef>
@@ -153,6 +154,27 @@ bool without_noreplace() {
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// linkat refused with EPERM, as a file system without hard links answers.
+bool without_links() {
+    if (THIS_ARCH == 0) {
+        return false;
+    }
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, THIS_ARCH, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_linkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program {
+        static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter
+    };
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // The program run on keys; the rows that tell what became of the save, and whether it ended.
 std::string save_told(const std::string& keys) {
     const ProgramRun r = run_program(keys);
@@ -213,6 +235,9 @@ TEST_F(SaveByRename, ANewFileHasTheModeTheUmaskAllows) {
 // group, the ACL and the user attributes.
 TEST_F(SaveByRename, RootSavingAnotherUsersFileKeepsItsOwnerGroupAclAndAttributes) {
     NEEDS_ROOT("to give the file to another user");
+    if (!platform_traits().extended_attributes) {
+        GTEST_SKIP() << "the generic POSIX build keeps no extended attributes or ACLs";
+    }
     ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
     ASSERT_EQ(chmod("list.xjb", 0640), 0);
     if (setxattr("list.xjb", "user.zib", "kept", 4, 0) != 0) {
@@ -300,6 +325,9 @@ TEST_F(SaveByRename, ASetGroupIdBitANewFileCannotBeGivenSendsTheSaveInPlace) {
 // (the attributes given after the owner, and again after the text) and in place.
 TEST_F(SaveByRename, AFileCapabilitySurvivesRootsSave) {
     NEEDS_ROOT("to set a file capability and give the file to another user");
+    if (!platform_traits().extended_attributes) {
+        GTEST_SKIP() << "the generic POSIX build keeps no file capability";
+    }
     ASSERT_EQ(chown("list.xjb", NOBODY, NOBODY), 0);
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "in place" : "by rename");
@@ -468,24 +496,27 @@ const auto real_rename = save_calls().rename;
 const auto real_fsync = save_calls().fsync;
 
 // Another process makes a file under the new name just before the rename.
-int rename_after_another_made_it(int dir, const char* from, const char* to, unsigned flags) {
+int rename_after_another_made_it(int dir, const char* from, const char* to, RenameMode mode) {
     const int fd = openat(dir, to, O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd >= 0) {
         static_cast<void>(::write(fd, "THEIRS\r\n", 8));
         close(fd);
     }
-    return real_rename(dir, from, to, flags);
+    return real_rename(dir, from, to, mode);
 }
 
 // A file that another process made under a new name while the save was under way is never
-// replaced: by RENAME_NOREPLACE, and where the kernel or the file system has none, by a look
-// just before the rename.
+// replaced: by RENAME_NOREPLACE (by a second name made with link() where the system has no such
+// rename, as the generic POSIX build does), and where the kernel or the file system has neither,
+// by a look just before the rename. The new file keeps one name: no second one is left behind.
 TEST_F(SaveByRename, AFileMadeUnderTheNewNameMeanwhileIsNotReplaced) {
     struct Case {
         const char* name;
         bool (*prepare)();
     };
-    const Case cases[] = {{"renameat2", as_root}, {"no RENAME_NOREPLACE", without_noreplace}};
+    const Case cases[] = {{"renameat2 or link", as_root},
+                          {"no RENAME_NOREPLACE", without_noreplace},
+                          {"no links", without_links}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("new.xjb");
@@ -494,6 +525,8 @@ TEST_F(SaveByRename, AFileMadeUnderTheNewNameMeanwhileIsNotReplaced) {
         EXPECT_EQ(in_child(c.prepare, [] { return save_told(TO_PROMPT + "cnew.xjb\r"); }),
                   "ended||");
         EXPECT_EQ(dir.read("new.xjb"), SAVED);
+        EXPECT_EQ(stat_of("new.xjb").st_nlink, 1u);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"list.xjb", "new.xjb"}));
         std::filesystem::remove("new.xjb");
         save_calls().rename = rename_after_another_made_it;
         const std::string told =
@@ -540,9 +573,9 @@ int fsync_recorded(int fd) {
     calls_made.emplace_back(S_ISDIR(st.st_mode) ? "fsync directory" : "fsync file");
     return real_fsync(fd);
 }
-int rename_recorded(int dir, const char* from, const char* to, unsigned flags) {
+int rename_recorded(int dir, const char* from, const char* to, RenameMode mode) {
     calls_made.emplace_back("rename");
-    return real_rename(dir, from, to, flags);
+    return real_rename(dir, from, to, mode);
 }
 
 // The new file is flushed before the rename, and the directory, which holds the rename, after

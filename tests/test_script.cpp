@@ -2,9 +2,11 @@
 // script runs them: the real binary, no terminal, on real files in a fresh directory; the bytes
 // of each file before and after, standard output and error, and the exit status.
 #include "support/temp_dir.hpp"
+#include "sys/platform.hpp"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -800,10 +802,12 @@ TEST(ListCommands, TheSaveKeepsOwnerModeAttributesAndLinks) {
         } else {
             EXPECT_NE(st.st_ino, inode); // a new file, renamed over the old
         }
-        if (has_xattr) {
-            EXPECT_EQ(xattr_of("A.XJB", "user.zib"), "kept");
-        } else {
+        if (!has_xattr) {
             std::printf("skip - no user attributes on this file system\n");
+        } else if (!linked && !platform_traits().extended_attributes) {
+            std::printf("skip - user attributes: the generic POSIX build keeps none by rename\n");
+        } else {
+            EXPECT_EQ(xattr_of("A.XJB", "user.zib"), "kept");
         }
         EXPECT_EQ(dir.entries().size(), linked ? 2U : 1U);
     }

@@ -1,12 +1,14 @@
 // The signal table against the system itself: for every signal, a child process lets it take
 // its default action, and what the child's end shows (killed, stopped, or not at all) must
 // match the treatment the table gives that signal.
+#include "sys/platform.hpp"
 #include "term/signal_table.hpp"
 #include "term/terminal_signals.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <poll.h>
 #include <string>
@@ -178,6 +180,13 @@ TEST(TerminalSignals, WhileInstalledARequestIsNotedAndAfterwardsEverySignalActsA
     for (int sig = 1; sig < NSIG; ++sig) {
         const SignalKind kind = signal_kind(sig);
         SCOPED_TRACE(sig);
+        if (sig - FIRST_REAL_TIME_SIGNAL < 2 && sig >= FIRST_REAL_TIME_SIGNAL &&
+            !platform_traits().library_signals) {
+            std::printf("skip - signal %d: the generic POSIX build cannot reach the C library's "
+                        "own signals\n",
+                        sig);
+            continue;
+        }
         if (kind == SignalKind::End) {
             const int held = status_after_install_and_remove(sig, false);
             EXPECT_TRUE(WIFEXITED(held) && WEXITSTATUS(held) == 42);
@@ -292,8 +301,10 @@ TEST(TerminalSignals, GivingTheHandlersBackLeavesEverySignalAsItWasTheLibrarysOw
     if (child == 0) {
         const std::string before = caught_and_ignored();
         terminal_signals_install(nullptr);
+        // The generic POSIX build cannot reach them: there they are not asked for.
         const bool library_signals_caught =
-            caught_now(FIRST_REAL_TIME_SIGNAL) && caught_now(FIRST_REAL_TIME_SIGNAL + 1);
+            !platform_traits().library_signals ||
+            (caught_now(FIRST_REAL_TIME_SIGNAL) && caught_now(FIRST_REAL_TIME_SIGNAL + 1));
         terminal_signals_remove();
         const bool as_before = caught_and_ignored() == before;
         _exit((library_signals_caught ? 0 : 1) | (as_before ? 0 : 2));
@@ -316,7 +327,11 @@ TEST(TerminalSignals, ARequestToEndOrAContinueWakesAReaderAsleepInPoll) {
             return poll(&fd, 1, 0) == 1;
         };
         failures += wake < 0 || readable() ? 1 : 0;
-        for (const int sig : {SIGTERM, FIRST_REAL_TIME_SIGNAL, SIGRTMAX, SIGCONT}) {
+        // The C library's own first real-time signal where this build reaches it, its SIGRTMIN
+        // otherwise.
+        const int first_real_time =
+            platform_traits().library_signals ? FIRST_REAL_TIME_SIGNAL : SIGRTMIN;
+        for (const int sig : {SIGTERM, first_real_time, SIGRTMAX, SIGCONT}) {
             kill(getpid(), sig);
             failures += readable() ? 0 : 1;
             char drained[16];

@@ -1,8 +1,8 @@
 // The directory search the chooser lists from: "*.EXT" over the current directory.
 #pragma once
 
-#include "files/dir_entries.hpp"
 #include "state/file_kind.hpp"
+#include "sys/dir_entries.hpp"
 
 #include <span>
 

@@ -1,11 +1,11 @@
 #include "files/dos_text.hpp"
 
 #include "files/file_error.hpp"
+#include "sys/io_loops.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -28,22 +28,13 @@ const char* next_special(const char* from, std::size_t n) {
 
 // One read call, within what is left of the limit (a byte past it, to learn whether the file
 // goes on), retried when a signal cuts it short unless an end request says to stop.
-ssize_t DosTextReader::read_some(char* to, std::size_t size) {
-    for (;;) {
-        if (read_stop_requested()) {
-            errno = EINTR;
-            return -1;
-        }
-        const ssize_t got = ::read(fd_, to, size);
-        if (got >= 0 || errno != EINTR) {
-            return got;
-        }
-    }
+ssize_t DosTextReader::read_block(char* to, std::size_t size) {
+    return read_some(fd_, to, size, -1, read_stop_requested);
 }
 
 DosTextReader::Fill DosTextReader::fill() {
     const std::size_t room = taken_ < limit_ ? std::min(block_.size(), limit_ - taken_) : 1;
-    const ssize_t got = read_some(block_.data(), room);
+    const ssize_t got = read_block(block_.data(), room);
     if (got <= 0) {
         ended_ = true;
         if (got < 0) {
@@ -130,7 +121,7 @@ std::uintmax_t DosTextReader::count_bytes_after_ctrl_z() {
     pos_ = len_;
     for (;;) {
         const std::size_t room = taken_ < limit_ ? std::min(block_.size(), limit_ - taken_) : 1;
-        const ssize_t got = read_some(block_.data(), room);
+        const ssize_t got = read_block(block_.data(), room);
         if (got < 0) {
             error_ = last_errno();
         }

@@ -48,7 +48,7 @@ class DosTextReader {
   private:
     enum class Fill { Data, End, Error };
     Fill fill(); // the next block of the file into block_, within the limit
-    ssize_t read_some(char* to, std::size_t size);
+    ssize_t read_block(char* to, std::size_t size);
 
     int fd_;
     std::size_t limit_;

@@ -2,7 +2,8 @@
 
 #include "files/file_error.hpp"
 #include "files/file_stamp_of.hpp"
-#include "files/kernel_file.hpp"
+#include "sys/platform.hpp"
+#include "sys/unique_fd.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -12,28 +13,27 @@
 
 namespace {
 
-// Opens name for reading only if it is a regular file; the descriptor, or -1 with the reason in
+// Opens name for reading only if it is a regular file; the descriptor, or none with the reason in
 // error. O_NONBLOCK keeps a FIFO or a device put in the file's place since the listing from
 // blocking the open, and stays on for the reading: a file on a disk reads the same, and one
 // that would make a read wait gives EAGAIN instead. A file of the kernel's (/proc/kmsg, which
 // calls itself regular) is no regular file here: it is never read.
-int open_regular_file(const char* name, std::error_code& error, FileStamp* stamp) {
-    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+UniqueFd open_regular_file(const char* name, std::error_code& error, FileStamp* stamp) {
+    UniqueFd fd(open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
         error = last_errno();
-        return -1;
+        return fd;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0) {
+    if (fstat(fd.get(), &st) != 0) {
         error = last_errno();
     } else if (S_ISDIR(st.st_mode)) {
         error = errno_code(EISDIR);
-    } else if (!S_ISREG(st.st_mode) || is_kernel_file(fd)) {
+    } else if (!S_ISREG(st.st_mode) || is_kernel_file(fd.get())) {
         error = FileError::NotRegular;
     }
     if (error) {
-        close(fd);
-        return -1;
+        return UniqueFd();
     }
     if (stamp != nullptr) {
         *stamp = file_stamp_of(st);
@@ -85,24 +85,21 @@ std::error_code load_lines(LineTable& table, int fd) {
 
 std::error_code read_list_file(LineTable& table, const char* name, FileStamp* stamp) {
     std::error_code error;
-    const int fd = open_regular_file(name, error, stamp);
-    if (fd < 0) {
+    const UniqueFd fd = open_regular_file(name, error, stamp);
+    if (!fd) {
         clear(table);
         return error;
     }
-    error = load_lines(table, fd);
-    close(fd);
-    return error;
+    return load_lines(table, fd.get());
 }
 
 std::error_code read_list_pieces(const char* name, PieceVisitor& visitor, FileStamp* stamp) {
     std::error_code error;
-    const int fd = open_regular_file(name, error, stamp);
-    if (fd < 0) {
+    const UniqueFd fd = open_regular_file(name, error, stamp);
+    if (!fd) {
         return error;
     }
-    read_pieces(fd, visitor);
-    close(fd);
+    read_pieces(fd.get(), visitor);
     return {};
 }
 

@@ -1,6 +1,6 @@
 #include "files/name_case.hpp"
 
-#include "files/dir_entries.hpp"
+#include "sys/dir_entries.hpp"
 
 #include <cstring>
 #include <sys/stat.h>

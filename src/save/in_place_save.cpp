@@ -3,7 +3,9 @@
 #include "files/file_error.hpp"
 #include "files/file_stamp_of.hpp"
 #include "files/list_file.hpp"
-#include "save/write_all.hpp"
+#include "save/save_calls.hpp"
+#include "sys/io_loops.hpp"
+#include "sys/platform.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -23,15 +24,9 @@ namespace {
 // new list.
 constexpr char END_MARK = '\x1a';
 
-// File systems that write a changed block to a new place (copy on write): there an overwrite
-// takes free room as a new file would, and so does putting the old text back.
-constexpr std::uint32_t COPY_ON_WRITE_FILE_SYSTEMS[] = {
-    0x9123683e, // btrfs
-    0xca451a4e, // bcachefs
-    0x2fc12fc1, // zfs
-};
-// Beyond the blocks themselves, what such a file system needs for its own records of them
-// (checksums, extent items, the tree nodes that change), which its free count does not show.
+// Beyond the blocks themselves, what a file system that copies on write needs for its own records
+// of them (checksums, extent items, the tree nodes that change), which its free count does not
+// show.
 constexpr std::uint64_t COPY_ON_WRITE_MARGIN = std::uint64_t{1} << 20;
 
 // Static, since no heap is used once the program runs; only the pages a save touches are used.
@@ -40,18 +35,11 @@ std::array<char, LIST_TEXT_MAX + 1> marked_text; // the new text and its end mar
 std::array<char, 4096> compare_block;
 
 std::error_code read_all_at(int fd, char* to, std::size_t size, off_t at) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, to + done, size - done, at + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return got == 0 ? errno_code(EIO) : last_errno(); // EIO: it grew shorter meanwhile
-        }
-        done += static_cast<std::size_t>(got);
+    const TransferDone done = read_full(fd, to, size, at);
+    if (done.error != 0) {
+        return errno_code(done.error);
     }
-    return {};
+    return done.bytes < size ? errno_code(EIO) : std::error_code(); // EIO: it grew shorter
 }
 
 std::error_code write_at(const SaveCalls& calls, int fd, std::size_t at, const char* data,
@@ -60,7 +48,9 @@ std::error_code write_at(const SaveCalls& calls, int fd, std::size_t at, const c
         *done = 0;
         return last_errno();
     }
-    return write_all(calls.write, fd, data, size, done);
+    const TransferDone wrote = write_all(fd, data, size, calls.write);
+    *done = wrote.bytes;
+    return wrote.error != 0 ? errno_code(wrote.error) : std::error_code();
 }
 
 // What a failed write changed: the bytes of the old text written over, whether the file was
@@ -111,19 +101,13 @@ std::uint64_t in_blocks(std::uint64_t bytes, std::uint64_t block) {
 // new text, for putting back the old text over it, and for its own records. Anywhere else the
 // reservation that follows speaks for the room.
 std::error_code copy_on_write_room(int fd, std::size_t size, std::size_t kept) {
-    struct statfs fs {};
-    if (fstatfs(fd, &fs) != 0) {
-        return {}; // nothing known: the reservation and the writes say what they find
-    }
-    const auto type = static_cast<std::uint32_t>(fs.f_type);
-    if (std::find(std::begin(COPY_ON_WRITE_FILE_SYSTEMS), std::end(COPY_ON_WRITE_FILE_SYSTEMS),
-                  type) == std::end(COPY_ON_WRITE_FILE_SYSTEMS)) {
+    std::uint64_t block = 0;
+    std::uint64_t free_room = 0;
+    if (!copy_on_write_file_system(fd, block, free_room)) {
         return {};
     }
-    const auto block = static_cast<std::uint64_t>(fs.f_bsize > 0 ? fs.f_bsize : 4096);
     const std::uint64_t needed =
         in_blocks(size + 1, block) + in_blocks(kept, block) + COPY_ON_WRITE_MARGIN;
-    const std::uint64_t free_room = static_cast<std::uint64_t>(fs.f_bavail) * block;
     return free_room < needed ? errno_code(ENOSPC) : std::error_code();
 }
 
@@ -200,7 +184,9 @@ SaveResult save_in_place(SavePlan& plan, const char* text, std::size_t size, Sav
         reserved = false; // the text fits in the old room, or takes the rest first, below
     }
 
-    if (reserved && (result.error = still_as_planned(plan, true))) {
+    // Looked at again after the reservation, or the attempt at one: a change meanwhile is someone
+    // else's. A reservation moves the change time itself, so after one the size is what tells.
+    if ((result.error = still_as_planned(plan, reserved))) {
         return result;
     }
 

@@ -2,10 +2,10 @@
 
 #include "files/file_error.hpp"
 #include "save/pending_temp.hpp"
+#include "sys/platform.hpp"
 
 #include <cstring>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -18,7 +18,7 @@ constexpr int TEMP_TRIES = 100;
 void random_suffix(char* to) {
     constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[6] = {};
-    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    if (!random_bytes(bytes, sizeof bytes)) {
         // No entropy yet: the pid and the clock, which O_EXCL makes safe anyway.
         const auto seed = static_cast<unsigned long>(getpid()) ^
                           static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(to));

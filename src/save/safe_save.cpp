@@ -4,46 +4,15 @@
 #include "files/file_stamp_of.hpp"
 #include "files/list_file.hpp"
 #include "save/in_place_save.hpp"
-#include "save/write_all.hpp"
+#include "save/save_calls.hpp"
 #include "save/write_cleared.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-ssize_t posix_write(int fd, const void* data, std::size_t size) {
-    return ::write(fd, data, size);
-}
-
-int posix_reserve(int fd, off_t size) {
-    int result = 0;
-    do {
-        result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
-int posix_truncate(int fd, off_t size) {
-    return ftruncate(fd, size);
-}
-
-int posix_rename(int dir, const char* from, const char* to, unsigned flags) {
-    const int result = renameat2(dir, from, dir, to, flags);
-    if (result == 0 || flags == 0 || (errno != EINVAL && errno != ENOSYS)) {
-        return result;
-    }
-    // A file system without RENAME_NOREPLACE: the name is looked at just before instead.
-    struct stat st {};
-    if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return renameat(dir, from, dir, to);
-}
 
 // Whether the name the rename will replace still holds what the plan found there: nothing for a
 // new file, the placeholder a link was made to lead to, or the old file as it was.
@@ -67,8 +36,8 @@ bool target_unchanged(const SavePlan& plan) {
 std::error_code save_by_rename(SavePlan& plan, const char* text, std::size_t size) {
     const SaveCalls& calls = save_calls();
     const int fd = plan.temp.fd();
-    if (std::error_code error = write_all(calls.write, fd, text, size)) {
-        return error;
+    if (const int error = write_all(fd, text, size, calls.write).error) {
+        return errno_code(error);
     }
     // The write took the set-ID bits (for a user without CAP_FSETID) and a file capability (for
     // anyone) off the new file, which was given them with the rest.
@@ -88,8 +57,8 @@ std::error_code save_by_rename(SavePlan& plan, const char* text, std::size_t siz
     if (calls.close(fd) != 0) {
         return last_errno();
     }
-    const unsigned flags = plan.name_free ? RENAME_NOREPLACE : 0;
-    if (calls.rename(plan.dir.get(), plan.temp.name(), plan.base.data(), flags) != 0) {
+    const RenameMode mode = plan.name_free ? RenameMode::NoReplace : RenameMode::Replace;
+    if (calls.rename(plan.dir.get(), plan.temp.name(), plan.base.data(), mode) != 0) {
         return errno == EEXIST ? make_error_code(FileError::Changed) : last_errno();
     }
     plan.temp.keep();
@@ -116,12 +85,6 @@ FileStamp current_target(const SavePlan& plan) {
 }
 
 } // namespace
-
-SaveCalls& save_calls() {
-    static SaveCalls calls{posix_write,  ::fsync,       ::close,
-                           posix_rename, posix_reserve, posix_truncate};
-    return calls;
-}
 
 SaveResult save_list_file(const char* name, LineTable& table, FileStamp& loaded, StampCheck check,
                           const FileStamp& asked) {

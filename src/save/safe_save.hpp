@@ -2,6 +2,7 @@
 // the file stays what it was: its name, its other names, its owner, its attributes, its flags.
 #pragma once
 
+#include "save/save_calls.hpp"
 #include "save/save_plan.hpp"
 #include "save/save_types.hpp"
 #include "state/edit_state.hpp"

@@ -2,9 +2,7 @@
 
 #include "files/file_error.hpp"
 #include "files/file_stamp_of.hpp"
-#include "files/kernel_file.hpp"
-#include "save/inode_flags.hpp"
-#include "save/xattr_copy.hpp"
+#include "sys/platform.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -23,21 +21,10 @@ bool same_inode(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The magic link /proc keeps for an open descriptor.
-void fd_link(int fd, char (&link)[32]) {
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-}
-
-// Opens the file that fd (an O_PATH descriptor of the file stat saw as seen) holds, with flags:
-// through its link in /proc, which reaches that very file; where /proc is not there, by name,
-// with a check that the name still leads to it.
-int reopen(int fd, const char* name, const struct stat& seen, int flags) {
-    char link[32];
-    fd_link(fd, link);
-    int opened = open(link, flags);
-    if (opened < 0 && errno == ENOENT) {
-        opened = open(name, flags); // no /proc: the name, followed as before, then checked
-    }
+// Opens the file that handle (from look_at_file) stands for, seen as seen, with flags, checked
+// to be that very file.
+int reopen(const UniqueFd& handle, const char* name, const struct stat& seen, int flags) {
+    const int opened = open_again(handle, name, flags);
     if (opened < 0) {
         return -1;
     }
@@ -73,9 +60,9 @@ bool is_link(const char* name) {
     return lstat(name, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// Follows name through its symbolic links as the kernel did, where /proc cannot say where that
-// led: each link's text read from the link itself and taken from the link's own directory. path
-// is then the name whose last part is no link; the errno value of the failure otherwise (ELOOP
+// Follows name through its symbolic links as the kernel did, where the kernel cannot say where
+// that led: each link's text read from the link itself and taken from the link's own directory.
+// path is then the name whose last part is no link; the errno value of the failure otherwise (ELOOP
 // past the kernel's own limit of links).
 std::error_code follow_links(const char* name, char (&path)[PATH_MAX]) {
     constexpr int MAX_LINKS = 40;
@@ -122,17 +109,14 @@ std::error_code is_place_of(const char* path, const struct stat& seen, SavePlan&
 }
 
 // Learns the directory and the name of the file that fd holds: from the kernel, which opened it,
-// by its path in /proc, checked to lead to that file still without following a link; where /proc
-// is not there, by following the name's links as the kernel did, checked the same way. The
+// by the path it tells, checked to lead to that file still without following a link; where it
+// cannot tell, by following the name's links as the kernel did, checked the same way. The
 // reason when neither leads to the file.
 std::error_code find_own_place(int fd, const char* name, const struct stat& seen, SavePlan& plan) {
-    char link[32];
-    fd_link(fd, link);
     char path[PATH_MAX];
-    const ssize_t n = readlink(link, path, sizeof path - 1);
+    const ssize_t n = descriptor_path(fd, path, sizeof path);
     std::error_code error;
     if (n > 0 && path[0] == '/') {
-        path[n] = '\0';
         error = is_place_of(path, seen, plan);
     }
     if (n <= 0 || path[0] != '/' || error) {
@@ -191,11 +175,11 @@ InPlaceReason give_what_it_was(int from, int to, const struct stat& old, std::er
         error = last_errno();
         return cannot_copy(error) ? InPlaceReason::Owner : InPlaceReason::None;
     }
-    error = copy_xattrs(from, to);
+    error = errno_code(copy_extended_attributes(from, to));
     if (error) {
         return cannot_copy(error) ? InPlaceReason::Attributes : InPlaceReason::None;
     }
-    error = copy_inode_flags(from, to);
+    error = errno_code(copy_inode_flags(from, to));
     if (error) {
         return cannot_copy(error) ? InPlaceReason::InodeFlags : InPlaceReason::None;
     }
@@ -290,14 +274,11 @@ std::error_code plan_new_file(const char* name, const FileStamp& loaded, StampCh
 
 std::error_code plan_save(const char* name, const FileStamp& loaded, StampCheck check,
                           const FileStamp& asked, SavePlan& plan) {
-    // O_PATH: the kernel follows the name as it would for any open, its protections too, and
-    // nothing of the file is touched: a FIFO does not block, a device is not woken.
-    UniqueFd path(open(name, O_PATH | O_CLOEXEC));
-    if (!path) {
+    // Looked at as any open would follow the name, its protections too, and nothing of the
+    // file touched: a FIFO does not block, a device is not woken.
+    UniqueFd path;
+    if (!look_at_file(name, plan.seen, path)) {
         return errno == ENOENT ? plan_new_file(name, loaded, check, asked, plan) : last_errno();
-    }
-    if (fstat(path.get(), &plan.seen) != 0) {
-        return last_errno();
     }
     if (S_ISDIR(plan.seen.st_mode)) {
         return errno_code(EISDIR);
@@ -313,8 +294,7 @@ std::error_code plan_save(const char* name, const FileStamp& loaded, StampCheck 
     if ((plan.seen.st_mode & S_IWUSR) == 0) {
         return FileError::ReadOnly;
     }
-    plan.file.reset(
-        reopen(path.get(), name, plan.seen, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    plan.file.reset(reopen(path, name, plan.seen, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!plan.file) {
         if (errno == EACCES || errno == EPERM) {
             return FileError::ReadOnly;

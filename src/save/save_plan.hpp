@@ -5,8 +5,8 @@
 
 #include "save/pending_file.hpp"
 #include "save/save_types.hpp"
-#include "save/unique_fd.hpp"
 #include "save/write_cleared.hpp"
+#include "sys/unique_fd.hpp"
 
 #include <array>
 #include <climits>

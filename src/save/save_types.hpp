@@ -1,4 +1,4 @@
-// What both ways of saving share: the system calls they make and the result they give.
+// What both ways of saving give: the result of a save.
 #pragma once
 
 #include "state/file_stamp.hpp"
@@ -8,21 +8,6 @@
 #include <cstddef>
 #include <sys/types.h>
 #include <system_error>
-
-using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
-
-// The system calls a save makes that can fail part way; tests replace them to inject faults.
-struct SaveCalls {
-    WriteCall write;
-    int (*fsync)(int fd);
-    int (*close)(int fd);
-    // Renames from over to, both in the directory open as dir; flags as renameat2's
-    // (RENAME_NOREPLACE for a file that is new).
-    int (*rename)(int dir, const char* from, const char* to, unsigned flags);
-    int (*reserve)(int fd, off_t size); // room on the disk for the first size bytes, size kept
-    int (*truncate)(int fd, off_t size);
-};
-SaveCalls& save_calls();
 
 struct SaveResult {
     std::error_code error;  // none, an errno value or a FileError (file_error.hpp)

@@ -1,15 +1,14 @@
 #include "save/write_cleared.hpp"
 
 #include "files/file_error.hpp"
+#include "sys/platform.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 namespace {
 
-constexpr const char* CAPABILITY = "security.capability";
 constexpr mode_t MODE_BITS = 07777;
 
 } // namespace
@@ -20,19 +19,17 @@ ClearedByWrite note_cleared_by_write(int fd) {
     if (fstat(fd, &st) == 0) {
         noted.mode = st.st_mode & MODE_BITS;
     }
-    const ssize_t size =
-        fgetxattr(fd, CAPABILITY, noted.capability.data(), noted.capability.size());
-    noted.capability_size = size > 0 ? static_cast<std::size_t>(size) : 0;
+    noted.capability_size = file_capability(fd, noted.capability.data(), noted.capability.size());
     return noted;
 }
 
 std::error_code put_back_cleared_by_write(int fd, const ClearedByWrite& noted) {
     if (noted.capability_size > 0) {
         std::array<char, 64> now{};
-        const ssize_t size = fgetxattr(fd, CAPABILITY, now.data(), now.size());
-        if ((size != static_cast<ssize_t>(noted.capability_size) ||
+        const std::size_t size = file_capability(fd, now.data(), now.size());
+        if ((size != noted.capability_size ||
              std::memcmp(now.data(), noted.capability.data(), noted.capability_size) != 0) &&
-            fsetxattr(fd, CAPABILITY, noted.capability.data(), noted.capability_size, 0) != 0) {
+            set_file_capability(fd, noted.capability.data(), noted.capability_size) != 0) {
             return last_errno();
         }
     }

@@ -1,5 +1,7 @@
 #include "term/fault_restore.hpp"
 
+#include "sys/io_loops.hpp"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -30,22 +32,6 @@ volatile std::sig_atomic_t modes_saved = 0;
 
 Part& part_of(RestorePart part) {
     return parts[static_cast<std::size_t>(part)];
-}
-
-// Every byte, through short writes and interruptions; given up at any other error, since a
-// handler has nowhere to report it.
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t wrote = write(fd, data, size);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return;
-        }
-        data += wrote;
-        size -= static_cast<std::size_t>(wrote);
-    }
 }
 
 } // namespace

@@ -29,8 +29,9 @@ struct SignalTreatment {
     SignalKind kind;
 };
 
-// The named signals of the system, each with its treatment; the real-time signals are not
-// constants and are covered by signal_kind.
+// The named signals every system has, each with its treatment; the real-time signals are not
+// constants, and the requests to end that only some systems have (system_end_signal) are not
+// everywhere: signal_kind covers both.
 inline constexpr std::array SIGNAL_TABLE = {
     // Requests to end, from a user, the session or the system.
     SignalTreatment{SIGHUP, SignalKind::End},
@@ -44,7 +45,6 @@ inline constexpr std::array SIGNAL_TABLE = {
     SignalTreatment{SIGPROF, SignalKind::End},
     // The CPU-time limit: its soft limit warns before the hard one kills.
     SignalTreatment{SIGXCPU, SignalKind::End},
-    SignalTreatment{SIGPWR, SignalKind::End},
     SignalTreatment{SIGIO, SignalKind::End}, // also SIGPOLL
     // The only pipe the program writes to is its terminal: a write there fails when it closed,
     // and the program is told to end as with a hangup.
@@ -86,6 +86,7 @@ inline constexpr int FIRST_REAL_TIME_SIGNAL = __SIGRTMIN;
 inline constexpr int FIRST_REAL_TIME_SIGNAL = 32;
 #endif
 
-// The treatment of any signal number: the table's, End for every real-time signal (the kernel's
-// first to SIGRTMAX, the C library's own among them), Default for any other.
+// The treatment of any signal number: the table's, End for a system's own request to end and
+// for every real-time signal (the kernel's first to SIGRTMAX, the C library's own among them),
+// Default for any other.
 SignalKind signal_kind(int signal);

@@ -1,6 +1,7 @@
 #include "term/terminal_signals.hpp"
 
 #include "loop/wake.hpp"
+#include "sys/platform.hpp"
 #include "term/signal_table.hpp"
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -38,23 +38,11 @@ std::bitset<NSIG> replaced_default;
 
 // The C library keeps its first real-time signals (32 and 33 on Linux) for its threads: its
 // sigaction refuses them, though anyone may send them and their default action ends the process.
-// The kernel takes a handler for them all the same. A program of one thread never has the
-// C library send them, so they get the action of another request to end, copied as the kernel
-// holds it (with the return path the C library gave it), and their old action back at the end.
-// The kernel's sigaction is read and written whole, never taken apart, but for its handler,
-// which comes first where this is built.
-#if defined(__linux__) && defined(SYS_rt_sigaction) &&                                             \
-    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) ||       \
-     defined(__riscv))
-constexpr bool KERNEL_ACTIONS = true;
-#else
-constexpr bool KERNEL_ACTIONS = false;
-#endif
-// Room for the kernel's struct sigaction of any of those systems.
-struct KernelAction {
-    alignas(16) std::array<unsigned char, 64> bytes{};
-};
-constexpr std::size_t KERNEL_SIGSET_SIZE = (NSIG - 1) / CHAR_BIT;
+// The kernel takes a handler for them all the same, where the system lets a program reach it
+// (kernel_signal_action). A program of one thread never has the C library send them, so they get
+// the action of another request to end, copied as the kernel holds it (with the return path the
+// C library gave it), and their old action back at the end.
+using KernelAction = KernelSignalAction;
 constexpr int LIBRARY_SIGNALS = 2;
 std::array<KernelAction, LIBRARY_SIGNALS> library_old{};
 std::array<bool, LIBRARY_SIGNALS> library_replaced{};
@@ -62,7 +50,7 @@ std::array<bool, LIBRARY_SIGNALS> library_replaced{};
 int end_model = 0;
 
 bool kernel_action(int sig, const KernelAction* action, KernelAction* old) {
-    return syscall(SYS_rt_sigaction, sig, action, old, KERNEL_SIGSET_SIZE) == 0;
+    return kernel_signal_action(sig, action, old);
 }
 
 bool kernel_action_is_ignore(const KernelAction& action) {
@@ -157,7 +145,7 @@ bool is_ignored(const struct sigaction& action) {
 
 // The C library's signal sig gets the kernel action of end_model, unless it was ignored.
 void replace_library_signal(int sig) {
-    if (!KERNEL_ACTIONS || end_model == 0) {
+    if (end_model == 0) {
         return;
     }
     const auto index = static_cast<std::size_t>(sig - FIRST_REAL_TIME_SIGNAL);

@@ -156,6 +156,10 @@ for c in "fallocate:ENOSPC|THE DISK IS FULL|" "write:EIO|THE DISK REPORTED AN ER
     "fsync:EIO|THE DISK REPORTED AN ERROR|back" "ftruncate:EIO|THE DISK REPORTED AN ERROR|back" \
     "fsync@2:EIO|THE DISK REPORTED AN ERROR|back"; do
     fault=${c%%|*}
+    if [ -n "${ZIB_GENERIC_POSIX:-}" ] && [ "${fault%%:*}" = fallocate ]; then
+        echo "skip - in place, $fault: the generic POSIX build reserves no room"
+        continue
+    fi
     reason=${c#*|}
     note=${reason#*|}
     reason=${reason%|*}
@@ -190,7 +194,12 @@ linked_file
 ZIB_ENV=$(inplace_env fallocate:EOPNOTSUPP) to_save_prompt 2 0 "$LONG"
 e2e_keys y
 e2e_expect "no fallocate: a longer list saved" "exit=0 modes=same" "$(exit_line)"
-e2e_check "no fallocate: the fault struck" test -e "$MARK"
+if [ -n "${ZIB_GENERIC_POSIX:-}" ]; then
+    # The generic POSIX build never reserves: its new end is always written first.
+    e2e_check "no fallocate: no reservation asked for" test ! -e "$MARK"
+else
+    e2e_check "no fallocate: the fault struck" test -e "$MARK"
+fi
 file_is "no fallocate: the new list, under both names" TWIN "$LONG\r\nOLD.LINE\r\n"
 
 # Killed at each step of a save in place. The new list is shorter than the old, so from the
@@ -199,6 +208,10 @@ for c in "fallocate:pause|old" "write:pause|window" "fsync:pause|window" "ftrunc
     "fsync@2:pause|new"; do
     fault=${c%%|*}
     expected=${c#*|}
+    if [ -n "${ZIB_GENERIC_POSIX:-}" ] && [ "${fault%%:*}" = fallocate ]; then
+        echo "skip - in place, $fault: the generic POSIX build reserves no room"
+        continue
+    fi
     linked_file
     ZIB_ENV=$(inplace_env "$fault") to_save_prompt 2 0 NEW.LINE
     e2e_keys y

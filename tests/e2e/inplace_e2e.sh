@@ -108,6 +108,11 @@ if [ -z "$why_not" ]; then
         if [ "$state" = "nearly full" ]; then
             rm "$BTRFS/spare"
             sync
+            if [ -n "${ZIB_GENERIC_POSIX:-}" ]; then
+                echo "skip - $what: the generic POSIX build cannot tell a file system that" \
+                    "copies on write"
+                continue
+            fi
         fi
         ZIB_ENV="env -C $BTRFS" to_save_prompt 2 0 "$text"
         e2e_keys y

@@ -47,6 +47,10 @@ end_each() {
         *) what="SIG$name" ;;
         esac
         [ "$E2E_SIGNALS" = default ] || what="$what, started with $start_with"
+        if [ -n "${ZIB_GENERIC_POSIX:-}" ] && [[ $name == 3[23] ]]; then
+            echo "skip - $what: the generic POSIX build cannot reach the C library's own signals"
+            continue
+        fi
         if ! to_chooser 2; then
             e2e_fail "$what: reached" "the chooser did not show"
             continue

@@ -36,8 +36,8 @@ int failing_close(int fd) {
     const int result = REAL_CALLS.close(fd); // the descriptor goes either way
     return armed ? fail() : result;
 }
-int failing_rename(int dir, const char* from, const char* to, unsigned flags) {
-    return armed ? fail() : REAL_CALLS.rename(dir, from, to, flags);
+int failing_rename(int dir, const char* from, const char* to, RenameMode mode) {
+    return armed ? fail() : REAL_CALLS.rename(dir, from, to, mode);
 }
 int failing_reserve(int fd, off_t size) {
     return armed ? fail() : REAL_CALLS.reserve(fd, size);

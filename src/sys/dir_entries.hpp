@@ -1,5 +1,6 @@
-// The entries of one directory, in the directory's own order, read without the heap: the
-// chooser runs after start-up, where the program allocates nothing.
+// The entries of one directory, in the directory's own order, read without the heap where the
+// system lets a program keep the buffer: the chooser runs after start-up, where the program
+// allocates nothing. Each platform's file reads them its own way.
 #pragma once
 
 #include <array>
@@ -16,18 +17,14 @@ class DirEntries {
     // does not tell), or nullptr at the end, on a read error, or when the directory could not be
     // opened. The name stays valid until the next call.
     const char* next(unsigned char& type);
-
     // The open directory, for looking entries up relative to it; -1 when it could not be opened.
     int fd() const;
 
   private:
-#if defined(__linux__) && defined(__GLIBC__)
-    // getdents64 into a buffer of our own, of the size glibc's readdir takes from the heap.
-    int fd_;
+    int fd_ = -1;
+    void* stream_ = nullptr; // the system's own reader, where this build uses one
+    // Left uninitialised: only what a read filled is looked at.
     alignas(8) std::array<char, 32768> block_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-#else
-    void* dir_; // a DIR*, from opendir: elsewhere readdir is the only portable way
-#endif
 };

@@ -1,4 +1,4 @@
-// A file descriptor closed when it goes out of scope.
+// A file descriptor closed when it goes out of scope: the one owner of a descriptor.
 #pragma once
 
 #include <unistd.h>
