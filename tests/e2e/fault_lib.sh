@@ -24,7 +24,7 @@ file_is() {
 
 # exit_line: the run helper's report, once the program has ended.
 exit_line() {
-    e2e_wait_for 'exit=' >/dev/null
+    e2e_wait_run_ended >/dev/null
     e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*'
 }
 

@@ -37,7 +37,8 @@ cp "$E2E_SIGNAL_START" "$E2E_TOOLS/signal_start"
 # with its signals as E2E_SIGNALS names (default: every one at its default action, none
 # blocked; see signal_start.cpp for the others), notes its pid in zib.pid and the signals it
 # starts with ignored and blocked in zib.signals, and then prints its exit status and whether
-# the terminal's modes came back as they were, as "exit=N modes=same|changed".
+# the terminal's modes came back as they were, as "exit=N modes=same|changed (run K)", K the
+# run's number (E2E_RUN_NUMBER), which tells its report from the last run's.
 cat >"$E2E_TOOLS/run" <<'EOF'
 #!/bin/sh
 ulimit -c 0
@@ -45,7 +46,7 @@ before=$(stty -g)
 "$E2E_TOOLS/signal_start" "${E2E_SIGNALS:-default}" "$E2E_TOOLS/zib.pid" "$@"
 status=$?
 if [ "$(stty -g)" = "$before" ]; then modes=same; else modes=changed; fi
-echo "exit=$status modes=$modes"
+echo "exit=$status modes=$modes (run ${E2E_RUN_NUMBER:-0})"
 EOF
 chmod +x "$E2E_TOOLS/run"
 
@@ -78,10 +79,17 @@ e2e_keys() { e2e_tmux send-keys "$@"; }
 # e2e_run ARGS...: clears the pane, prints a marker, then runs ARGS through the run helper, with
 # the signals E2E_SIGNALS names in the test script (default when unset). The marker shows
 # afterwards whether the pane got its previous contents back.
+E2E_RUN_NUMBER=0
 e2e_run() {
     rm -f "$E2E_TOOLS/zib.pid" "$E2E_TOOLS/zib.pid.signals"
-    e2e_type "clear; echo BEFORE-THE-RUN; E2E_SIGNALS=${E2E_SIGNALS:-default} $E2E_TOOLS/run $*"
+    E2E_RUN_NUMBER=$((E2E_RUN_NUMBER + 1))
+    local signals=${E2E_SIGNALS:-default}
+    e2e_type "clear; echo BEFORE-THE-RUN; E2E_RUN_NUMBER=$E2E_RUN_NUMBER E2E_SIGNALS=$signals $E2E_TOOLS/run $*"
 }
+
+# e2e_wait_run_ended: until the last run's own report is on the pane. A program that ends at
+# once can end before the shell has cleared the last run's report away.
+e2e_wait_run_ended() { e2e_wait_for "(run $E2E_RUN_NUMBER)"; }
 
 e2e_pid() { cat "$E2E_TOOLS/zib.pid" 2>/dev/null; }
 

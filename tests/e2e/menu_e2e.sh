@@ -25,7 +25,7 @@ start_menu() {
 # The checks after every way out: status, input modes, cursor, and the shell's screen back.
 check_ended() {
     local how=$1 status=$2
-    if ! e2e_wait_for "exit="; then
+    if ! e2e_wait_run_ended; then
         e2e_fail "$how: the program ends" "no exit line"
         return
     fi
@@ -161,7 +161,7 @@ e2e_expect "stdin not a terminal: status" 1 "$status"
 e2e_expect "stdin not a terminal: one line" "1" "$(wc -l <"$E2E_TOOLS/stderr")"
 e2e_start_shell
 e2e_run env TERM=no-such-terminal "$ZIBEDIT"
-e2e_wait_for "exit="
+e2e_wait_run_ended
 e2e_expect "unknown terminal type: status" "exit=1 modes=same" \
     "$(e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*')"
 e2e_check "unknown terminal type: says so" e2e_screen_has "zibedit: cannot use the terminal type"
@@ -169,7 +169,7 @@ e2e_check "unknown terminal type: says so" e2e_screen_has "zibedit: cannot use t
 # pane holds just the marker, the one line and the exit line under the command.
 e2e_start_shell
 e2e_run env TERM=dumb "$ZIBEDIT"
-e2e_wait_for "exit="
+e2e_wait_run_ended
 e2e_expect "terminal without cursor placement: status" "exit=1 modes=same" \
     "$(e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*')"
 e2e_expect "terminal without cursor placement: says so, nothing drawn" \

@@ -42,7 +42,7 @@ scroll_road() {
     e2e_screen >"$E2E_TOOLS/$E2E_SIZE.scrolled"
     e2e_format '#{cursor_x} #{cursor_y} #{cursor_flag}' >"$E2E_TOOLS/$E2E_SIZE.cursor"
     kill -TERM "$(e2e_pid)"
-    e2e_wait_for 'exit='
+    e2e_wait_run_ended
 }
 
 for E2E_SIZE in 80x25 80x24; do
