@@ -212,15 +212,7 @@ for c in "fallocate:pause|old" "write:pause|window" "fsync:pause|window" "ftrunc
         echo "skip - in place, $fault: the generic POSIX build reserves no room"
         continue
     fi
-    linked_file
-    ZIB_ENV=$(inplace_env "$fault") to_save_prompt 2 0 NEW.LINE
-    e2e_keys y
-    if ! e2e_wait_until test -e "$MARK"; then
-        e2e_fail "in place, $fault: the save stopped there" "no mark"
-        continue
-    fi
-    kill -KILL "$(e2e_pid)"
-    e2e_check "in place, $fault: killed" e2e_wait_for 'exit=137'
+    kill_save_at "$fault" || continue
     case $expected in
     old) file_is "in place, $fault, killed: the old file, whole" LIST.XJB "$OLD" ;;
     new) file_is "in place, $fault, killed: the new file, whole" LIST.XJB "$NEW" ;;

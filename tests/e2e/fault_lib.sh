@@ -28,6 +28,12 @@ exit_line() {
     e2e_screen | grep -o 'exit=[0-9]* modes=[a-z]*'
 }
 
+# edit_line N TEXT: at the line-number prompt, line N replaced by TEXT.
+edit_line() {
+    e2e_wait_for 'Replace Which Line #:' && e2e_type "$1" && e2e_wait_for 'New Line:' &&
+        e2e_type "$2" && e2e_wait_for "Ln# $1  $2"
+}
+
 # to_chooser KIND: from a new pane, a run of zibedit (with the environment given in ZIB_ENV) up
 # to the chooser of that kind.
 to_chooser() {
@@ -45,4 +51,19 @@ to_editor() {
 to_save_prompt() {
     to_editor "$1" "$2" && e2e_type 1 && e2e_wait_for 'New Line:' && e2e_type "$3" &&
         e2e_wait_for "Ln# 1  $3" && e2e_keys Enter && e2e_wait_for "Y)es A)bort C)hange Name:"
+}
+
+# kill_save_at FAULT: a save of NEW.LINE in place, into the file the script's linked_file makes,
+# stopped by the fault library at FAULT (the script's inplace_env, noting MARK) and killed there.
+# False when the save never got there.
+kill_save_at() {
+    linked_file
+    ZIB_ENV=$(inplace_env "$1") to_save_prompt 2 0 NEW.LINE
+    e2e_keys y
+    if ! e2e_wait_until test -e "$MARK"; then
+        e2e_fail "in place, $1: the save stopped there" "no mark"
+        return 1
+    fi
+    kill -KILL "$(e2e_pid)"
+    e2e_check "in place, $1: killed" e2e_wait_for 'exit=137'
 }

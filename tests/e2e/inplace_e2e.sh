@@ -53,15 +53,7 @@ fi
 # --- Killed at the flush and at the cut of a shorter text: the file holds the new text and an
 # end mark (Ctrl-Z), then the old end, so a reading gets the new list; a new run shows it.
 for fault in fsync:pause ftruncate:pause; do
-    linked_file
-    ZIB_ENV=$(inplace_env "$fault") to_save_prompt 2 0 NEW.LINE
-    e2e_keys y
-    if ! e2e_wait_until test -e "$MARK"; then
-        e2e_fail "in place, $fault: the save stopped there" "no mark"
-        continue
-    fi
-    kill -KILL "$(e2e_pid)"
-    e2e_check "in place, $fault: killed" e2e_wait_for 'exit=137'
+    kill_save_at "$fault" || continue
     e2e_expect "in place, $fault, killed: the new text, its end mark, the old end" \
         "$(printf "$NEW\032" | od -An -c)" \
         "$(head -c $(($(printf "$NEW" | wc -c) + 1)) "$E2E_WORK/TWIN" | od -An -c)"

@@ -10,12 +10,6 @@ ZIB=$(realpath "$1")
 . "$(dirname "$0")/fault_lib.sh"
 export LC_ALL=C.UTF-8
 
-# edit_line N TEXT: at the line-number prompt, line N replaced by TEXT.
-edit_line() {
-    e2e_wait_for 'Replace Which Line #:' && e2e_type "$1" && e2e_wait_for 'New Line:' &&
-        e2e_type "$2" && e2e_wait_for "Ln# $1  $2"
-}
-
 # to_new_name FILE: zibedit FILE started from other/, line 3 changed, C answered.
 to_new_name() {
     e2e_run "$ZIB" "$1" && edit_line 3 HOME && e2e_keys Enter &&
