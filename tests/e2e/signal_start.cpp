@@ -12,6 +12,8 @@
 // Then it writes its pid to the file RECORD and the kernel's lines of its blocked and ignored
 // signals to RECORD.signals, and becomes COMMAND, which starts with exactly those (a shell in
 // between would not do: dash, for one, empties the mask and resets SIGCHLD as it starts).
+#include "support/kernel_action.hpp"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -25,19 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The kernel's struct sigaction on Linux: handler, flags, return path, then the mask.
-struct KernelAction {
-    void (*handler)(int);
-    unsigned long flags;
-    void (*restorer)();
-    std::uint64_t mask;
-};
-
-bool set_action(int sig, void (*handler)(int)) {
-    KernelAction action{handler, 0, nullptr, 0};
-    return syscall(SYS_rt_sigaction, sig, &action, nullptr, sizeof action.mask) == 0;
-}
 
 bool set_mask(std::uint64_t mask) {
     return syscall(SYS_rt_sigprocmask, SIG_SETMASK, &mask, nullptr, sizeof mask) == 0;
@@ -77,7 +66,7 @@ int main(int argc, char** argv) {
         if (sig == SIGKILL || sig == SIGSTOP) {
             continue;
         }
-        if (!set_action(sig, handler)) {
+        if (!kernel_action_set(sig, handler)) {
             std::fprintf(stderr, "zib_signal_start: signal %d: %s\n", sig, std::strerror(errno));
             return 2;
         }
