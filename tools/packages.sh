@@ -31,6 +31,20 @@ command    setcap                    libcap2-bin
 '
 
 # zib_has KIND WHAT: whether the check of one entry passes.
+# The Windows program's cross build and its tests under wine (tools/windows): the mingw-w64 cross
+# compiler, wine, GoogleTest's sources (built with the cross compiler), tmux for the whole-program
+# tests, and groff for the manual's text in the zip.
+zib_windows_needs='
+command    x86_64-w64-mingw32-g++-posix  g++-mingw-w64-x86-64
+command    cmake                     cmake
+command    make                      make
+command    wine                      wine
+path       /usr/lib/wine/wine64      wine64
+path       /usr/src/googletest/CMakeLists.txt  libgtest-dev
+command    tmux                      tmux
+command    groff                     groff
+'
+
 zib_has() {
     case $1 in
     command) PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin command -v "$2" >/dev/null 2>&1 ;;

@@ -1,7 +1,7 @@
 #include "input/key_log_line.hpp"
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string_view>
 
 namespace {
@@ -33,14 +33,19 @@ constexpr std::size_t GIVEN_ROOM = 128;
 // Room kept after each given pair: " ..." and the newline.
 constexpr std::size_t END_ROOM = 1 + MORE.size() + 1;
 
+// The calendar's own arithmetic, the same on every system (no gmtime_r on Windows).
 void put_time(LineWriter& line, KeyLogTime when) {
-    std::tm utc{};
-    const auto seconds = static_cast<std::time_t>(when.seconds);
-    gmtime_r(&seconds, &utc);
+    using namespace std::chrono;
+    const sys_seconds at{seconds{when.seconds}};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{at - day};
     char text[40];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d",
-                                utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
-                                utc.tm_min, utc.tm_sec, when.milliseconds);
+    const int n = std::snprintf(
+        text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d.%03d", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+        static_cast<int>(time.seconds().count()), when.milliseconds);
     line.put({text, static_cast<std::size_t>(n)});
 }
 
