@@ -1,5 +1,6 @@
 #include "app/command_line.hpp"
 
+#include "app/command_line_system.hpp"
 #include "check/check_command.hpp"
 #include "files/dir_search.hpp"
 #include "files/name_case.hpp"
@@ -14,8 +15,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef ZIBEDIT_VERSION
 #error "ZIBEDIT_VERSION is set by CMake from the project's version"
@@ -102,14 +101,9 @@ int refuse(const char* name, const char* reason) {
     return 1;
 }
 
-bool is_directory(const char* name) {
-    struct stat st {};
-    return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Whether the directory part of a path ("." when it has none) is a directory.
 bool in_a_directory(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = last_path_separator(path);
     if (slash == nullptr) {
         return is_directory(".");
     }
@@ -121,7 +115,7 @@ bool in_a_directory(const char* path) {
 
 // The last part of a path, the name itself.
 const char* last_part(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = last_path_separator(path);
     return slash != nullptr ? slash + 1 : path;
 }
 
@@ -149,8 +143,7 @@ StartRequest open_file(const char* path, FileKind kind) {
     // A link to a missing file is a new file too: the save makes it where the link leads. A
     // name that cannot be looked at is taken as there, for the editor to tell why it cannot be
     // opened.
-    struct stat st {};
-    start.exists = stat(opened_path.data(), &st) == 0 || errno != ENOENT;
+    start.exists = look_at(opened_path.data()) != ENOENT;
     if (!start.exists && !in_a_directory(path)) {
         start.status = refuse(path, "no such directory to make it in");
         return start;
@@ -163,9 +156,8 @@ StartRequest open_file(const char* path, FileKind kind) {
 // A DOS-style switch ("/X", "/v1440"), which the program that starts the editor may pass for
 // its own reasons: a slash first and no other, naming nothing there is.
 bool is_dos_switch(const char* argument) {
-    struct stat st {};
-    return argument[0] == '/' && argument[1] != '\0' && std::strchr(argument + 1, '/') == nullptr &&
-           lstat(argument, &st) != 0;
+    return argument[0] == '/' && argument[1] != '\0' && last_path_separator(argument) == argument &&
+           names_nothing(argument);
 }
 
 // Whether the name's last part ends in an extension: a dot after its first character, and
@@ -180,18 +172,18 @@ bool has_extension(const char* path) {
 // '/' in it, or an extension) was meant as one, so it is refused with the reason rather than
 // left to start the menu somewhere the user did not ask for; anything else is left alone.
 std::optional<int> refuse_if_a_path(const char* argument) {
-    const bool has_slash = std::strchr(argument, '/') != nullptr && !is_dos_switch(argument);
+    const bool has_slash = last_path_separator(argument) != nullptr && !is_dos_switch(argument);
     if (!has_slash && !has_extension(argument)) {
         return std::nullopt;
     }
-    struct stat st {};
-    if (stat(argument, &st) == 0 || has_extension(argument)) {
+    const int error = look_at(argument);
+    if (error == 0 || has_extension(argument)) {
         return refuse(argument, "not a settings file (*.DFT, *.XJB or *.JBK)");
     }
-    if (errno == ENOENT || errno == ENOTDIR) {
+    if (error == ENOENT || error == ENOTDIR) {
         return refuse(argument, "no such directory");
     }
-    return refuse(argument, std::strerror(errno));
+    return refuse(argument, std::strerror(error));
 }
 
 // The directory the menu works in after zibedit DIR, for the chooser to tell, unless it is the
@@ -199,9 +191,7 @@ std::optional<int> refuse_if_a_path(const char* argument) {
 PathBuffer working_directory{};
 
 const char* moved_directory() {
-    return getcwd(working_directory.data(), working_directory.size()) != nullptr
-               ? working_directory.data()
-               : nullptr;
+    return current_directory(working_directory);
 }
 
 } // namespace
@@ -211,6 +201,7 @@ StartRequest run_command_line(std::span<char* const> args) {
     if (args.size() < 2 || args[1] == nullptr) {
         return start;
     }
+    const AnswerConsole console; // for what the answers print, until they are done
     const char* argument = args[1];
     const std::string_view option = argument;
     if (option == CHECK_OPTION) {
@@ -234,13 +225,10 @@ StartRequest run_command_line(std::span<char* const> args) {
         }
         start.status = 2;
     } else if (is_directory(argument)) {
-        struct stat before {};
-        struct stat after {};
-        const bool known = stat(".", &before) == 0;
-        if (chdir(argument) != 0) {
-            start.status = refuse(argument, std::strerror(errno));
-        } else if (!known || stat(".", &after) != 0 || after.st_dev != before.st_dev ||
-                   after.st_ino != before.st_ino) {
+        bool moved = false;
+        if (const int error = enter_directory(argument, moved); error != 0) {
+            start.status = refuse(argument, std::strerror(error));
+        } else if (moved) {
             start.directory = moved_directory();
         }
     } else if (const FileKind kind = kind_of_path(argument); kind != KIND_NONE) {

@@ -4,6 +4,7 @@
 #include "check/escape.hpp"
 #include "files/dir_search.hpp"
 #include "files/file_reasons.hpp"
+#include "text/terminal_output.hpp"
 
 #include <array>
 #include <cerrno>
@@ -121,7 +122,7 @@ int run_check(std::span<char* const> args, std::FILE* out, std::FILE* err) {
 int check_main(std::span<char* const> args) {
     static std::array<char, 8192> out_buffer;
     // Line by line on a terminal, so findings and errors come in the order they happen.
-    std::setvbuf(stdout, out_buffer.data(), isatty(STDOUT_FILENO) != 0 ? _IOLBF : _IOFBF,
-                 out_buffer.size());
+    std::setvbuf(stdout, out_buffer.data(),
+                 isatty(STDOUT_FILENO) != 0 ? TERMINAL_BUFFERING : _IOFBF, out_buffer.size());
     return run_check(args.subspan(2), stdout, stderr);
 }
