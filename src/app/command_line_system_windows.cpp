@@ -3,8 +3,11 @@
 #include "sys/wide_text.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 #include <windows.h>
 
@@ -14,6 +17,10 @@ namespace {
 
 // The console's output code page before the answers, or 0 when it was not changed.
 UINT old_code_page = 0;
+// Whether the answers have the console, and the C library's modes of its streams before.
+bool answering = false;
+int old_out_mode = -1;
+int old_err_mode = -1;
 
 void give_back_code_page() {
     if (old_code_page != 0) {
@@ -77,22 +84,52 @@ std::wstring current_directory_wide() {
 } // namespace
 
 // UTF-8 shows right on a console only with its output code page UTF-8; a pipe or a file gets
-// the bytes as they stand.
+// the bytes as they stand. msvcrt's text mode and its buffering on a console can hand the
+// console a character's bytes in separate writes, or (wine's) turn them into characters of the
+// locale's code page: a console's stream goes in binary mode, unbuffered, so that each fputs
+// and fwrite is one write of whole characters. The console itself makes a line feed a new line.
 AnswerConsole::AnswerConsole() {
-    if (old_code_page != 0 || (!is_console(STD_OUTPUT_HANDLE) && !is_console(STD_ERROR_HANDLE))) {
+    const bool out = is_console(STD_OUTPUT_HANDLE);
+    const bool err = is_console(STD_ERROR_HANDLE);
+    if (answering || (!out && !err)) {
         return;
     }
     const UINT code_page = GetConsoleOutputCP();
-    if (code_page == 0 || code_page == CP_UTF8 || SetConsoleOutputCP(CP_UTF8) == 0) {
+    if (code_page == 0 || (code_page != CP_UTF8 && SetConsoleOutputCP(CP_UTF8) == 0)) {
         return;
     }
-    old_code_page = code_page;
-    static const bool at_exit = std::atexit(give_back_code_page) == 0;
-    static_cast<void>(at_exit);
-    SetConsoleCtrlHandler(give_back_at_end, TRUE);
+    answering = true;
+    if (code_page != CP_UTF8) {
+        old_code_page = code_page;
+        static const bool at_exit = std::atexit(give_back_code_page) == 0;
+        static_cast<void>(at_exit);
+        SetConsoleCtrlHandler(give_back_at_end, TRUE);
+    }
+    if (out) {
+        std::fflush(stdout);
+        old_out_mode = _setmode(_fileno(stdout), _O_BINARY);
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    }
+    if (err) {
+        old_err_mode = _setmode(_fileno(stderr), _O_BINARY);
+        std::setvbuf(stderr, nullptr, _IONBF, 0);
+    }
 }
 
 AnswerConsole::~AnswerConsole() {
+    if (!answering) {
+        return;
+    }
+    answering = false;
+    std::fflush(stdout);
+    if (old_out_mode != -1) {
+        _setmode(_fileno(stdout), old_out_mode);
+        old_out_mode = -1;
+    }
+    if (old_err_mode != -1) {
+        _setmode(_fileno(stderr), old_err_mode);
+        old_err_mode = -1;
+    }
     SetConsoleCtrlHandler(give_back_at_end, FALSE);
     give_back_code_page();
 }

@@ -59,9 +59,12 @@ void check_one(const char* name, std::FILE* out, std::FILE* err, bool utf8, Tota
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding& finding = findings[i];
         put_escaped_name(out, name, utf8);
-        std::fprintf(out, ":%zu: %s: %s\n", finding.line,
-                     finding.severity == Severity::Warning ? "warning" : "note",
-                     finding.text.data());
+        std::fprintf(out, ":%zu: %s: ", finding.line,
+                     finding.severity == Severity::Warning ? "warning" : "note");
+        // The text, which may hold UTF-8, in one write of its own: a console that reads UTF-8
+        // takes each write by itself, and a C library's printf may write byte by byte.
+        std::fputs(finding.text.data(), out);
+        std::fputc('\n', out);
     }
     totals.warning = totals.warning || findings.has_warning();
 }

@@ -1,3 +1,4 @@
+#include "script/save_signals_windows.hpp"
 #include "script/save_signals.hpp"
 
 #include "save/pending_temp.hpp"
@@ -26,17 +27,6 @@ HANDLE no_save = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER old_filter = nullptr;
 void (*old_abort)(int) = SIG_DFL;
 
-BOOL WINAPI end_request_during_save(DWORD event) {
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-        interrupted = true;
-        return TRUE;
-    }
-    if (WaitForSingleObject(no_save, END_WAIT_MS) != WAIT_OBJECT_0) {
-        remove_pending_temp();
-    }
-    return FALSE; // the next handler, at last the system's, ends the process
-}
-
 // A fault (an access violation, a division by zero, ...) that nothing handles takes the save's
 // temporary file away, then goes on to the system's report and end.
 LONG WINAPI fault_during_save(EXCEPTION_POINTERS* fault) {
@@ -52,6 +42,17 @@ extern "C" void abort_during_save(int signal) {
 }
 
 } // namespace
+
+BOOL WINAPI end_request_during_save(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        interrupted = true;
+        return TRUE;
+    }
+    if (WaitForSingleObject(no_save, END_WAIT_MS) != WAIT_OBJECT_0) {
+        remove_pending_temp();
+    }
+    return FALSE; // the next handler, at last the system's, ends the process
+}
 
 SaveSignals::SaveSignals() {
     if (no_save == nullptr) {
