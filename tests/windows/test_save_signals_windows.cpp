@@ -51,6 +51,7 @@ TEST(SaveSignals, AClosedWindowWaitsForTheSavesEndAndLeavesTheFileToIt) {
     std::atomic<bool> save_over{false};
     std::atomic<bool> over_when_returned{false};
     std::atomic<bool> started{false};
+    std::atomic<bool> returned{false};
     BOOL passed_on = TRUE;
     std::thread console;
     {
@@ -59,8 +60,14 @@ TEST(SaveSignals, AClosedWindowWaitsForTheSavesEndAndLeavesTheFileToIt) {
             started = true;
             passed_on = end_request_during_save(CTRL_CLOSE_EVENT);
             over_when_returned = save_over.load();
+            returned = true;
         });
         while (!started) {
+            std::this_thread::yield();
+        }
+        // Turns for a handler that does not wait to return in, so that it shows; one that
+        // waits is not hurried or slowed by them.
+        for (int turn = 0; turn < 10000 && !returned; ++turn) {
             std::this_thread::yield();
         }
         save_over = true;
