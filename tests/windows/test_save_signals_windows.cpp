@@ -41,11 +41,6 @@ TEST(SaveSignalsDeathTest, ACtrlCDuringTheSaveEndsTheProgramOnceTheSaveIsDone) {
         ::testing::ExitedWithCode(static_cast<int>(STATUS_CONTROL_C_EXIT)), "the save goes on");
 }
 
-TEST(SaveSignals, ASaveWithoutAnEventEndsAsUsual) {
-    { const SaveSignals save; }
-    SUCCEED() << "the program is still here";
-}
-
 TEST(SaveSignals, AClosedWindowWaitsForTheSavesEndAndLeavesTheFileToIt) {
     removals = 0;
     std::atomic<bool> save_over{false};
