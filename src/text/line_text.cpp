@@ -34,8 +34,8 @@ LineFromLocale line_from_locale(const char* text) {
     std::mbstate_t state{};
     std::size_t i = 0;
     while (i < size) {
-        char32_t code = 0;
-        const std::size_t used = locale_char_from(code, text + i, size - i, state);
+        wchar_t ch = 0;
+        const std::size_t used = locale_mbrtowc(&ch, text + i, size - i, &state);
         if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
             used == 0) {
             // That byte alone is counted, and reading starts afresh at the next one.
@@ -45,6 +45,7 @@ LineFromLocale line_from_locale(const char* text) {
             ++i;
             continue;
         }
+        const auto code = static_cast<char32_t>(ch);
         const std::optional<std::uint8_t> byte =
             code < ASCII_END ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(code))
                              : cp437_from_unicode(code);
@@ -76,7 +77,7 @@ void put_line_in_locale(std::FILE* out, const char* bytes, std::size_t n) {
         char form[MB_LEN_MAX > 4 ? MB_LEN_MAX : 4];
         std::size_t made = static_cast<std::size_t>(-1);
         if (byte >= ASCII_END) {
-            made = locale_char_to(form, cp437_to_unicode(byte), state);
+            made = locale_wcrtomb(form, static_cast<wchar_t>(cp437_to_unicode(byte)), &state);
         }
         if (made == static_cast<std::size_t>(-1)) {
             state = std::mbstate_t{};
@@ -87,7 +88,7 @@ void put_line_in_locale(std::FILE* out, const char* bytes, std::size_t n) {
     }
     // A stateful set may need bytes to return to its initial shift state.
     char end[MB_LEN_MAX > 4 ? MB_LEN_MAX : 4];
-    const std::size_t made = locale_char_to(end, U'\0', state);
+    const std::size_t made = locale_wcrtomb(end, L'\0', &state);
     if (made != static_cast<std::size_t>(-1) && made > 1) {
         std::fwrite(end, 1, made - 1, out);
     }

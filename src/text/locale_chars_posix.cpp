@@ -3,7 +3,7 @@
 #include <cstring>
 #include <langinfo.h>
 
-// The character steps themselves are inline, in text/locale_chars.hpp.
+// The character steps themselves are the C library's, inline in text/locale_chars.hpp.
 
 bool locale_is_utf8() {
     const char* codeset = nl_langinfo(CODESET);

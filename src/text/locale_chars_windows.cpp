@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t NOT_A_CHARACTER = static_cast<std::size_t>(-1);
 constexpr std::size_t CUT_OFF = static_cast<std::size_t>(-2);
+// What a character past the 16-bit wchar_t reads as.
+constexpr char32_t REPLACEMENT = 0xFFFD;
 
 bool continuation(std::uint8_t byte) {
     return (byte & 0xC0u) == 0x80u;
@@ -22,7 +24,7 @@ bool locale_is_utf8() {
     return true;
 }
 
-std::size_t locale_char_from(char32_t& ch, const char* text, std::size_t n, std::mbstate_t&) {
+std::size_t locale_mbrtowc(wchar_t* ch, const char* text, std::size_t n, std::mbstate_t*) {
     if (n == 0) {
         return CUT_OFF;
     }
@@ -31,7 +33,7 @@ std::size_t locale_char_from(char32_t& ch, const char* text, std::size_t n, std:
     char32_t least = 0;
     char32_t code = 0;
     if (lead < 0x80) {
-        ch = lead;
+        *ch = static_cast<wchar_t>(lead);
         return lead == 0 ? 0 : 1;
     }
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -63,11 +65,12 @@ std::size_t locale_char_from(char32_t& ch, const char* text, std::size_t n, std:
     if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
         return NOT_A_CHARACTER;
     }
-    ch = code;
+    *ch = static_cast<wchar_t>(code <= 0xFFFF ? code : REPLACEMENT);
     return length;
 }
 
-std::size_t locale_char_to(char* out, char32_t ch, std::mbstate_t&) {
+std::size_t locale_wcrtomb(char* out, wchar_t wide, std::mbstate_t*) {
+    const auto ch = static_cast<char32_t>(static_cast<std::uint16_t>(wide));
     const auto put = [out](std::size_t i, char32_t bits) {
         out[i] = static_cast<char>(static_cast<std::uint8_t>(bits));
     };
@@ -80,22 +83,15 @@ std::size_t locale_char_to(char* out, char32_t ch, std::mbstate_t&) {
         put(1, 0x80u | (ch & 0x3Fu));
         return 2;
     }
-    if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
-        return NOT_A_CHARACTER;
+    if (ch >= 0xD800 && ch <= 0xDFFF) {
+        return NOT_A_CHARACTER; // half of a pair, which no caller splits
     }
-    if (ch < 0x10000) {
-        put(0, 0xE0u | (ch >> 12));
-        put(1, 0x80u | ((ch >> 6) & 0x3Fu));
-        put(2, 0x80u | (ch & 0x3Fu));
-        return 3;
-    }
-    put(0, 0xF0u | (ch >> 18));
-    put(1, 0x80u | ((ch >> 12) & 0x3Fu));
-    put(2, 0x80u | ((ch >> 6) & 0x3Fu));
-    put(3, 0x80u | (ch & 0x3Fu));
-    return 4;
+    put(0, 0xE0u | (ch >> 12));
+    put(1, 0x80u | ((ch >> 6) & 0x3Fu));
+    put(2, 0x80u | (ch & 0x3Fu));
+    return 3;
 }
 
-bool locale_state_initial(const std::mbstate_t&) {
-    return true;
+int locale_mbsinit(const std::mbstate_t*) {
+    return 1;
 }
