@@ -31,7 +31,6 @@ constexpr const char* USAGE_BEFORE_CHECK_FORM = "Usage: zibedit [DIRECTORY]\n"
                                                 "       zibedit ";
 constexpr const char* USAGE_BEFORE_SCRIPT_FORMS = "\n       ";
 constexpr const char* USAGE_AFTER_SCRIPT_FORMS = "       zibedit --help | --version\n";
-constexpr const char* MORE_TEXT = "More: zibedit --help, or man zibedit\n";
 constexpr const char* USAGE_BEFORE_CHECK_OPTION =
     "\n"
     "A full-screen editor for the settings files of the ZIB backup program: defaults\n"
@@ -66,9 +65,7 @@ constexpr const char* USAGE_AFTER_SCRIPT_OPTIONS =
     "like a path (a '/' in it, or an extension) but names no directory and no\n"
     "settings file, with status 1; any other word, such as a DOS switch (/X), is\n"
     "ignored.\n"
-    "\n"
-    "The manual: man zibedit, or before installing, in the source tree:\n"
-    "man ./docs/zibedit.1\n";
+    "\n";
 
 constexpr const char* VERSION_TEXT = "zibedit " ZIBEDIT_VERSION "\n";
 
@@ -209,11 +206,11 @@ StartRequest run_command_line(std::span<char* const> args) {
     } else if (is_script_option(option)) {
         start.status = script_main(args); // needs no terminal either
     } else if (option == "--help") {
-        start.status =
-            answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
-                    USAGE_BEFORE_SCRIPT_FORMS, SCRIPT_USAGE_FORMS, USAGE_AFTER_SCRIPT_FORMS,
-                    USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION, " ", CHECK_ARGUMENTS,
-                    USAGE_AFTER_CHECK_OPTION, SCRIPT_OPTIONS_HELP, USAGE_AFTER_SCRIPT_OPTIONS});
+        start.status = answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                               USAGE_BEFORE_SCRIPT_FORMS, SCRIPT_USAGE_FORMS,
+                               USAGE_AFTER_SCRIPT_FORMS, USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION,
+                               " ", CHECK_ARGUMENTS, USAGE_AFTER_CHECK_OPTION, SCRIPT_OPTIONS_HELP,
+                               USAGE_AFTER_SCRIPT_OPTIONS, MANUAL_TEXT});
     } else if (option == "--version") {
         start.status = answer({VERSION_TEXT});
     } else if (option.starts_with('-')) {

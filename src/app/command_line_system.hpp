@@ -15,6 +15,11 @@ class AnswerConsole {
     AnswerConsole& operator=(const AnswerConsole&) = delete;
 };
 
+// Where the manual is, as the end of --help and the usage's last line tell it: the manual page
+// on a POSIX system, the text beside zibedit.exe in its zip on Windows.
+extern const char* const MANUAL_TEXT;
+extern const char* const MORE_TEXT;
+
 // Whether c parts a directory from the name after it: '/', and on Windows '\' too.
 bool is_path_separator(char c);
 

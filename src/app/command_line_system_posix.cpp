@@ -9,6 +9,11 @@
 AnswerConsole::AnswerConsole() = default;
 AnswerConsole::~AnswerConsole() = default;
 
+const char* const MANUAL_TEXT =
+    "The manual: man zibedit, or before installing, in the source tree:\n"
+    "man ./docs/zibedit.1\n";
+const char* const MORE_TEXT = "More: zibedit --help, or man zibedit\n";
+
 bool is_path_separator(char c) {
     return c == '/';
 }

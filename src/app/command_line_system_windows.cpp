@@ -134,6 +134,9 @@ AnswerConsole::~AnswerConsole() {
     give_back_code_page();
 }
 
+const char* const MANUAL_TEXT = "The manual: zibedit.txt, beside zibedit.exe in its zip.\n";
+const char* const MORE_TEXT = "More: zibedit --help, or the manual, zibedit.txt\n";
+
 bool is_path_separator(char c) {
     return c == '/' || c == '\\';
 }

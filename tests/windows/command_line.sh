@@ -73,7 +73,8 @@ last=help
 run help --help
 check "--help: status 0" status_is help 0
 check "--help: nothing on standard error" errors_none help
-for text in "Usage: zibedit [DIRECTORY]" "--check" "--print FILE..." "--version$cr"; do
+for text in "Usage: zibedit [DIRECTORY]" "--check" "--print FILE..." "--version$cr" \
+    "The manual: zibedit.txt"; do
     check "--help: tells '$text'" output_has help "$text"
 done
 
@@ -83,7 +84,8 @@ check "an unknown option: status 2" status_is unknown 2
 check "an unknown option: nothing on standard output" output_none unknown
 check "an unknown option: why, and the usage forms" \
     eval 'errors_have unknown "zibedit: --helpme: not an option" &&
-          errors_have unknown "Usage: zibedit [DIRECTORY]"'
+          errors_have unknown "Usage: zibedit [DIRECTORY]" &&
+          errors_have unknown "More: zibedit --help, or the manual, zibedit.txt"'
 
 # --check on a list with a Ctrl-Z and text after it (a warning), and on one named and quoting
 # characters outside ASCII (a note): findings in UTF-8, the status the worst finding gives.
