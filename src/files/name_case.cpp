@@ -1,9 +1,9 @@
 #include "files/name_case.hpp"
 
+#include "files/name_there.hpp"
 #include "sys/dir_entries.hpp"
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,8 +52,7 @@ bool join_beside(const char* path, const char* name, PathBuffer& out) {
 
 NameCase find_name_case(const char* path, PathBuffer& stored) {
     copy_into(path, stored);
-    struct stat st {};
-    if (lstat(path, &st) == 0) {
+    if (name_there(path)) {
         return NameCase::Exact;
     }
     const std::size_t dir = directory_length(path);
