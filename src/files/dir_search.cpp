@@ -1,5 +1,7 @@
 #include "files/dir_search.hpp"
 
+#include "sys/path_separator.hpp"
+
 #include <cstring>
 #include <strings.h>
 
@@ -22,7 +24,7 @@ FileKind kind_of_name(const char* name) {
 }
 
 FileKind kind_of_path(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = last_path_separator(path);
     return kind_of_name(slash != nullptr ? slash + 1 : path);
 }
 

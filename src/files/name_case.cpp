@@ -2,6 +2,7 @@
 
 #include "files/name_there.hpp"
 #include "sys/dir_entries.hpp"
+#include "sys/path_separator.hpp"
 
 #include <cstring>
 
@@ -13,7 +14,7 @@ char ascii_lower(char c) {
 
 // The length of path's directory part, its trailing slash included; 0 for a bare name.
 std::size_t directory_length(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = last_path_separator(path);
     return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
 }
 

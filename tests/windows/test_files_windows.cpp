@@ -5,6 +5,7 @@
 #include "files/file_error.hpp"
 #include "files/file_reasons.hpp"
 #include "files/list_file.hpp"
+#include "files/name_case.hpp"
 #include "save/other_file.hpp"
 #include "save/pending_temp.hpp"
 #include "save/safe_save.hpp"
@@ -165,6 +166,22 @@ TEST_F(WinDirSearch, ListsOrdinaryHiddenAndReadOnlyFilesInUtf8AndNoDirectoryOrSy
     EXPECT_EQ(missing.next(), nullptr);
 }
 
+TEST_F(WinDirSearch, NamesInAnyCaseAndPathsWithEitherSeparator) {
+    write("List.xjb", "x\r\n");
+    PathBuffer stored{};
+    // The volume ignores case: the name is there as typed, in any case.
+    EXPECT_EQ(find_name_case("LIST.XJB", stored), NameCase::Exact);
+    EXPECT_EQ(find_name_case("missing.xjb", stored), NameCase::Missing);
+    ASSERT_TRUE(CreateDirectoryW(L"sub", nullptr));
+    write("sub\\In.xjb", "x\r\n");
+    EXPECT_EQ(find_name_case("sub\\in.xjb", stored), NameCase::Exact);
+    EXPECT_EQ(find_name_case("sub/nothing.xjb", stored), NameCase::Missing);
+    EXPECT_EQ(kind_of_path("C:\\lists\\A.XJB"), kind_of_name("A.XJB"));
+    EXPECT_EQ(kind_of_path("C:\\lists.xjb\\A"), KIND_NONE);
+    EXPECT_TRUE(join_beside("sub\\In.xjb", "other.xjb", stored));
+    EXPECT_STREQ(stored.data(), "sub\\other.xjb");
+}
+
 using WinRead = WinDir;
 
 TEST_F(WinRead, ReadsAListAndTellsEachRefusalInWords) {
@@ -301,6 +318,33 @@ TEST_F(WinSave, AFileWithTwoNamesIsWrittenInPlaceSoBothShowTheNewText) {
     EXPECT_TRUE(names_another_file("else.xjb", twin, through));
     EXPECT_FALSE(names_another_file("missing.xjb", twin, through));
     EXPECT_EQ(through[0], '\0');
+}
+
+TEST_F(WinSave, ThroughASymbolicLinkTheFileItLeadsToIsWrittenAndNamed) {
+    write("list.xjb", "OLD\r\n");
+    wchar_t full[MAX_PATH];
+    ASSERT_NE(GetFullPathNameW(L"list.xjb", MAX_PATH, full, nullptr), 0u);
+    if (!CreateSymbolicLinkW(L"link.xjb", full, SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+        attributes("link.xjb") == INVALID_FILE_ATTRIBUTES) {
+        // wine 8 says yes and makes nothing.
+        GTEST_SKIP() << "no symbolic link was made (error " << GetLastError() << ")";
+    }
+    ASSERT_NE(attributes("link.xjb") & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    LineTable table{};
+    FileStamp loaded;
+    const std::error_code opened = read_list_file(table, "link.xjb", &loaded);
+    ASSERT_FALSE(opened) << opened.message() << " attributes " << attributes("link.xjb");
+    table = table_of({"NEW\n"});
+    const SaveResult saved = save_list_file("link.xjb", table, loaded, StampCheck::SameName);
+    ASSERT_TRUE(saved.ok()) << saved.error.message();
+    EXPECT_EQ(read("list.xjb"), "NEW\r\n");
+    EXPECT_NE(attributes("link.xjb") & FILE_ATTRIBUTE_REPARSE_POINT, 0u); // still the link
+    const std::string place = saved.through_link.data();
+    EXPECT_EQ(place.substr(place.size() - 9), "\\list.xjb") << place;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"link.xjb", "list.xjb"}));
+    std::array<char, PATH_MAX> through{};
+    EXPECT_TRUE(names_another_file("link.xjb", FileStamp{}, through));
+    EXPECT_STREQ(through.data(), place.c_str());
 }
 
 TEST_F(WinSave, AnotherWritersChangeMovesTheStampAndIsSavedOverOnlyAsAsked) {
