@@ -165,6 +165,12 @@ class TempFile {
         forget_pending_temp();
         path_.clear();
     }
+    // The file it was is the new one now; the one under path is its to remove instead.
+    void now_named(const std::wstring& path) {
+        forget_pending_temp();
+        path_ = path;
+        note_pending_temp(-1, utf8_from_utf16(path_).c_str());
+    }
     void discard() {
         if (handle_ != INVALID_HANDLE_VALUE) {
             CloseHandle(handle_);
@@ -303,8 +309,8 @@ RenameEnd save_by_rename(const Target& target, const char* text, std::size_t siz
                                failed == ERROR_ACCESS_DENIED;
         return untouched ? RenameEnd::Refused : RenameEnd::Failed;
     }
-    temp.keep();
-    DeleteFileW(backup.c_str());
+    temp.now_named(backup); // the old file, removed now as the temporary file would be
+    temp.discard();
     return RenameEnd::Done;
 }
 

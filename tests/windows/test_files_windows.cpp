@@ -303,6 +303,16 @@ TEST_F(WinSave, AFileWithTwoNamesIsWrittenInPlaceSoBothShowTheNewText) {
     EXPECT_EQ(links_of("twin.xjb"), 2u);
     EXPECT_TRUE(loaded.same_file(first));
     EXPECT_EQ(loaded.size, 5);
+    // Held by another program that lets others read it only: in use, and nothing written.
+    HANDLE held =
+        CreateFileW(L"twin.xjb", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    table = table_of({"REFUSED\n"});
+    const SaveResult in_use = save_list_file("list.xjb", table, loaded, StampCheck::SameName);
+    CloseHandle(held);
+    EXPECT_EQ(in_use.error, std::errc::resource_unavailable_try_again);
+    EXPECT_FALSE(in_use.written);
+    EXPECT_EQ(read("list.xjb"), "NEW\r\n");
     // Longer than the old text, through the other name.
     table = table_of({"ONE\n", "TWO\n", "THREE FOUR FIVE SIX\n"});
     FileStamp twin;
@@ -352,24 +362,29 @@ TEST_F(WinSave, AnotherWritersChangeMovesTheStampAndIsSavedOverOnlyAsAsked) {
     LineTable table{};
     FileStamp loaded;
     ASSERT_FALSE(read_list_file(table, "list.xjb", &loaded));
-    // Another program writes the same length and puts the last-write time back: the change time
-    // still moves.
-    HANDLE other = CreateFileW(L"list.xjb", GENERIC_READ | GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    FILETIME written{};
-    ASSERT_TRUE(GetFileTime(other, nullptr, nullptr, &written));
-    Sleep(20); // the change time's clock must be able to tell the write from the read
-    DWORD wrote = 0;
-    ASSERT_TRUE(WriteFile(other, "THEM\r\n", 6, &wrote, nullptr));
-    ASSERT_TRUE(SetFileTime(other, nullptr, nullptr, &written));
-    CloseHandle(other);
-    FileStamp now;
-    ASSERT_FALSE(read_list_file(table, "list.xjb", &now));
+    // Another program writes the same length and puts the last-write time back, again until the
+    // system's clock has moved on from the read (within one tick nothing can tell the write): the
+    // change time tells it all the same.
+    FileStamp now = loaded;
+    for (int tries = 0; tries < 10000 && now.ctime_seconds == loaded.ctime_seconds &&
+                        now.ctime_nanoseconds == loaded.ctime_nanoseconds;
+         ++tries) {
+        HANDLE other = CreateFileW(L"list.xjb", GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        FILETIME written{};
+        ASSERT_TRUE(GetFileTime(other, nullptr, nullptr, &written));
+        DWORD wrote = 0;
+        ASSERT_TRUE(WriteFile(other, "THEM\r\n", 6, &wrote, nullptr));
+        ASSERT_TRUE(SetFileTime(other, nullptr, nullptr, &written));
+        CloseHandle(other);
+        ASSERT_FALSE(read_list_file(table, "list.xjb", &now));
+    }
     EXPECT_TRUE(now.same_file(loaded));
     EXPECT_EQ(now.size, loaded.size);
     EXPECT_EQ(now.mtime_seconds, loaded.mtime_seconds);
+    EXPECT_EQ(now.mtime_nanoseconds, loaded.mtime_nanoseconds);
     EXPECT_NE(now, loaded);
 
     table = table_of({"NEW\n"});
