@@ -278,6 +278,40 @@ TEST_F(WinSave, AReadOnlyFileIsRefusedAndKeptWhole) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"list.xjb"}));
 }
 
+TEST_F(WinSave, WhatCannotBeSavedIsRefusedWithItsReasonAndNothingLeft) {
+    ASSERT_TRUE(CreateDirectoryW(L"folder.xjb", nullptr));
+    write("gone.xjb", "OLD\r\n");
+    LineTable table{};
+    FileStamp gone;
+    ASSERT_FALSE(read_list_file(table, "gone.xjb", &gone));
+    ASSERT_TRUE(DeleteFileW(L"gone.xjb"));
+    table = table_of({"NEW\n"});
+    struct Case {
+        const char* name;
+        FileStamp loaded;
+        std::error_code error;
+        const char* words;
+    };
+    for (Case c :
+         {Case{"folder.xjb",
+               {},
+               std::make_error_code(std::errc::is_a_directory),
+               "IT IS A DIRECTORY"},
+          Case{"NUL", {}, make_error_code(FileError::NotRegular), "IT IS NOT A REGULAR FILE"},
+          Case{"nowhere\\new.xjb",
+               {},
+               std::make_error_code(std::errc::no_such_file_or_directory),
+               "NO SUCH DIRECTORY"},
+          // The file that was read is gone: asked about, not made again unasked.
+          Case{"gone.xjb", gone, make_error_code(FileError::Changed), "IT CHANGED ON DISK"}}) {
+        const SaveResult saved = save_list_file(c.name, table, c.loaded, StampCheck::SameName);
+        EXPECT_EQ(saved.error, c.error) << c.name << ": " << saved.error.message();
+        EXPECT_STREQ(screen_reason(saved.error), c.words) << c.name;
+        EXPECT_FALSE(saved.written) << c.name;
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"folder.xjb"}));
+}
+
 std::uint32_t links_of(const std::string& name) {
     HANDLE file = CreateFileW(wide(name).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
