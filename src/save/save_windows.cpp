@@ -304,9 +304,12 @@ RenameEnd save_by_rename(const Target& target, const char* text, std::size_t siz
             return RenameEnd::Failed;
         }
         error = errno_code(errno_of_windows_error(failed));
+        // Refused before anything moved: the old file may not be renamed (its directory closed
+        // to this user, another program holding it without letting it be deleted), but it may
+        // still be written.
         const bool untouched = failed == ERROR_UNABLE_TO_REMOVE_REPLACED ||
                                failed == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-                               failed == ERROR_ACCESS_DENIED;
+                               failed == ERROR_ACCESS_DENIED || failed == ERROR_SHARING_VIOLATION;
         return untouched ? RenameEnd::Refused : RenameEnd::Failed;
     }
     temp.now_named(backup); // the old file, removed now as the temporary file would be

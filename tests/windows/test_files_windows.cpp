@@ -454,6 +454,28 @@ TEST_F(WinSave, AFileHeldWithoutSharingIsToldInUseAndNoTemporaryFileIsLeft) {
     EXPECT_EQ(read("list.xjb"), "NEW\r\n");
 }
 
+TEST_F(WinSave, AFileThatMayNotBeReplacedButWrittenIsSavedInPlace) {
+    write("list.xjb", "OLD\r\n");
+    LineTable table{};
+    FileStamp loaded;
+    ASSERT_FALSE(read_list_file(table, "list.xjb", &loaded));
+    const FileStamp first = loaded;
+    // Held by a program that lets others read and write it but not rename or remove it.
+    HANDLE held = CreateFileW(L"list.xjb", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    table = table_of({"NEW\n", "TEXT\n"});
+    const SaveResult saved = save_list_file("list.xjb", table, loaded, StampCheck::SameName);
+    CloseHandle(held);
+    ASSERT_TRUE(saved.ok()) << saved.error.message();
+    EXPECT_EQ(read("list.xjb"), "NEW\r\nTEXT\r\n");
+    FileStamp now;
+    ASSERT_FALSE(read_list_file(table, "list.xjb", &now));
+    EXPECT_TRUE(now.same_file(first)); // the very file, written in place
+    EXPECT_EQ(now, loaded);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"list.xjb"}));
+}
+
 TEST_F(WinSave, ThePendingTemporaryFileIsRemovedFromAnotherThread) {
     write(".zibedit-TEST01", "half\r\n");
     wchar_t full[MAX_PATH];
