@@ -140,8 +140,9 @@ class TempFile {
     bool create(const std::wstring& directory, DWORD attributes) {
         for (int tries = 0; tries < TEMP_TRIES; ++tries) {
             path_ = beside_name(directory);
-            HANDLE made = CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                      attributes, nullptr);
+            // Shared for deletion alone: the end handler may remove it while it is open here.
+            HANDLE made = CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, attributes, nullptr);
             if (made != INVALID_HANDLE_VALUE) {
                 handle_ = made;
                 note_pending_temp(-1, utf8_from_utf16(path_).c_str());
