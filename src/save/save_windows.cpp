@@ -255,6 +255,15 @@ bool target_unchanged(const Target& target) {
     return target.exists && now == target.stamp;
 }
 
+// A file whose ACL refuses this user its writing is read-only to them too, though a replace
+// might be let through by the directory's. Another program's sharing that stands in the way of
+// the look is no refusal: the save itself tells of it.
+bool may_write(const Target& target) {
+    const Handle probe(CreateFileW(target.path.c_str(), FILE_WRITE_DATA, SHARE_ALL, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+    return probe || GetLastError() != ERROR_ACCESS_DENIED;
+}
+
 enum class RenameEnd { Done, Failed, Refused };
 
 // Refused: the system would not take the file's place (its directory closed to this user, a
@@ -386,7 +395,7 @@ SaveResult save_list_file(const char* name, LineTable& table, FileStamp& loaded,
         }
     } else {
         // The PC's read-only attribute refuses the save, whoever the user is.
-        if ((target.facts.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        if ((target.facts.attributes & FILE_ATTRIBUTE_READONLY) != 0 || !may_write(target)) {
             result.error = FileError::ReadOnly;
             return result;
         }
