@@ -31,7 +31,15 @@ struct CheckRun {
 CheckRun run_check(const TempDir& dir, const std::vector<std::string>& args,
                    bool as_nobody = false) {
     // Bounded, so that a check that waits on a file fails the test rather than hanging it.
-    std::vector<std::string> words = {"/usr/bin/timeout", "60", ZIB_EDITOR_PATH, "--check"};
+    std::string program = ZIB_EDITOR_PATH;
+    if (as_nobody) {
+        // The build may lie where that user cannot go (a clone in root's home): the user runs a
+        // copy from the test's own directory.
+        program = (dir.path() / ".zibedit").string();
+        std::filesystem::copy_file(ZIB_EDITOR_PATH, program,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::vector<std::string> words = {"/usr/bin/timeout", "60", program, "--check"};
     if (as_nobody) {
         words.insert(words.begin(),
                      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});

@@ -448,8 +448,16 @@ TEST_F(SaveByRename, AsAnOrdinaryUserAReaderOfTheFileNeverSeesAMix) {
 
 // --- Without /proc, the file's place is learnt by following its links.
 
+// Whether a child can hide /proc here: not in a chroot whose root is no mount point, say.
+#define NEEDS_HIDDEN_PROC()                                                                        \
+    if (in_child(without_proc, [] { return std::string("hidden"); }) != "hidden") {                \
+        GTEST_SKIP() << "no mount namespace with /proc hidden can be made here (a chroot whose "   \
+                        "root is no mount point, or mounts refused)";                              \
+    }
+
 TEST_F(SaveByRename, WithoutProcASaveThroughALinkFindsTheFileItLeadsTo) {
     NEEDS_ROOT("a mount namespace of its own, to hide /proc");
+    NEEDS_HIDDEN_PROC();
     std::filesystem::create_directories(dir.path() / "a" / "b");
     ASSERT_EQ(symlink("a/first.lnk", "new.xjb"), 0);
     ASSERT_EQ(symlink("b/second.lnk", "a/first.lnk"), 0);
@@ -478,6 +486,7 @@ ssize_t write_disk_full(int, const void*, std::size_t) {
 // the link was made to lead to is gone again once the user gives up.
 TEST_F(SaveByRename, WithoutProcAFailedSaveThroughALinkToNothingTellsWhyAndLeavesNoFile) {
     NEEDS_ROOT("a mount namespace of its own, to hide /proc");
+    NEEDS_HIDDEN_PROC();
     ASSERT_EQ(symlink("made.dat", "new.xjb"), 0);
     save_calls().write = write_disk_full;
     const std::string told =

@@ -1,9 +1,9 @@
 #include "files/dir_search.hpp"
 
+#include "sys/path_separator.hpp"
+
 #include <cstring>
-#include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 bool matches_pattern(const char* pattern, const char* name) {
     // Only "*.EXT" patterns are used; anything else matches nothing rather than everything.
@@ -24,7 +24,7 @@ FileKind kind_of_name(const char* name) {
 }
 
 FileKind kind_of_path(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = last_path_separator(path);
     return kind_of_name(slash != nullptr ? slash + 1 : path);
 }
 
@@ -44,24 +44,3 @@ bool DirSearch::matches(const char* name) const {
 }
 
 DirSearch::~DirSearch() = default;
-
-const char* DirSearch::next() {
-    unsigned char type = DT_UNKNOWN;
-    while (const char* name = entries_.next(type)) {
-        if (!matches(name)) {
-            continue;
-        }
-        if (type == DT_REG) {
-            return name;
-        }
-        if (type != DT_LNK && type != DT_UNKNOWN) {
-            continue;
-        }
-        // stat, never open: it follows a link to see what it leads to without touching a FIFO.
-        struct stat st {};
-        if (fstatat(entries_.fd(), name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
-            return name;
-        }
-    }
-    return nullptr;
-}

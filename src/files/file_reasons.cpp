@@ -28,10 +28,13 @@ constexpr Reason REASONS[] = {
     {true, static_cast<int>(FileError::NoList), "NO LIST IN ITS FIRST 64 KIB",
      "no list: its text runs on past the 64 KiB a load reads"},
     {false, EIO, "THE DISK REPORTED AN ERROR", nullptr},
-    // A lease another program holds on the file (opened without waiting for it to let go).
+    // A lease another program holds on the file (opened without waiting for it to let go), or
+    // on Windows a file another program holds open without sharing it.
     {false, EAGAIN, "THE FILE IS IN USE", "the file is in use by another program"},
     {false, ENOSPC, "THE DISK IS FULL", nullptr},
+#ifdef EDQUOT // a quota the system counts apart (Windows tells a quota as a full disk)
     {false, EDQUOT, "THE DISK IS FULL", nullptr},
+#endif
     // Past the file-size limit (ulimit -f), or a quota that counts it so.
     {false, EFBIG, "THE FILE PASSES A SIZE LIMIT", nullptr},
     {false, EACCES, "PERMISSION DENIED", nullptr},

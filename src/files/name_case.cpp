@@ -1,9 +1,10 @@
 #include "files/name_case.hpp"
 
+#include "files/name_there.hpp"
 #include "sys/dir_entries.hpp"
+#include "sys/path_separator.hpp"
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -13,7 +14,7 @@ char ascii_lower(char c) {
 
 // The length of path's directory part, its trailing slash included; 0 for a bare name.
 std::size_t directory_length(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = last_path_separator(path);
     return slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
 }
 
@@ -52,8 +53,7 @@ bool join_beside(const char* path, const char* name, PathBuffer& out) {
 
 NameCase find_name_case(const char* path, PathBuffer& stored) {
     copy_into(path, stored);
-    struct stat st {};
-    if (lstat(path, &st) == 0) {
+    if (name_there(path)) {
         return NameCase::Exact;
     }
     const std::size_t dir = directory_length(path);

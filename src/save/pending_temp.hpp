@@ -4,11 +4,14 @@
 #pragma once
 
 // The file name in the directory open as dir now exists and is the save's own. A name too long
-// for the buffer is not kept: a fault then leaves the file, as SIGKILL does.
+// for the buffer is not kept: a fault then leaves the file, as SIGKILL does. On Windows, which
+// has no directory descriptors, dir is not used and name is the file's whole path, and the three
+// may be called from different threads (the console's end handler runs in one of its own).
 void note_pending_temp(int dir, const char* name);
 
 // The file was renamed over its target or removed: nothing is pending.
 void forget_pending_temp();
 
-// Removes the pending file, if any. Only unlink: safe in a signal handler.
+// Removes the pending file, if any. Only unlink: safe in a signal handler, and on Windows in the
+// console's end handler while the save goes on in its own thread.
 void remove_pending_temp();

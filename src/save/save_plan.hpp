@@ -6,6 +6,7 @@
 #include "save/pending_file.hpp"
 #include "save/save_types.hpp"
 #include "save/write_cleared.hpp"
+#include "sys/name_max.hpp"
 #include "sys/unique_fd.hpp"
 
 #include <array>

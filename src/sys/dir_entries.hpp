@@ -15,9 +15,12 @@ class DirEntries {
 
     // The next entry's name ("." and ".." too) and its d_type (DT_UNKNOWN where the file system
     // does not tell), or nullptr at the end, on a read error, or when the directory could not be
-    // opened. The name stays valid until the next call.
+    // opened. The name stays valid until the next call. On Windows, which has no d_type, type gets
+    // the entry's DOS attributes (the low byte of its FILE_ATTRIBUTE_* bits: read-only 0x01,
+    // hidden 0x02, system 0x04, directory 0x10) and the name is UTF-8.
     const char* next(unsigned char& type);
-    // The open directory, for looking entries up relative to it; -1 when it could not be opened.
+    // The open directory, for looking entries up relative to it; -1 when it could not be opened
+    // (on Windows, which looks entries up by name, 0 when it was).
     int fd() const;
 
   private:
