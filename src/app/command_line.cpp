@@ -61,11 +61,9 @@ constexpr const char* USAGE_AFTER_SCRIPT_OPTIONS =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "Only the first argument counts, but for the options that take more. One that\n"
-    "begins with '-' and is none of these is refused with status 2; one that looks\n"
-    "like a path (a '/' in it, or an extension) but names no directory and no\n"
-    "settings file, with status 1; any other word, such as a DOS switch (/X), is\n"
-    "ignored.\n"
-    "\n";
+    "begins with '-' and is none of these is refused with status 2; one that looks\n";
+// PATH_RULE_TEXT (command_line_system.hpp) follows: what looks like a path, in its system's
+// terms.
 
 constexpr const char* VERSION_TEXT = "zibedit " ZIBEDIT_VERSION "\n";
 
@@ -210,7 +208,7 @@ StartRequest run_command_line(std::span<char* const> args) {
                                USAGE_BEFORE_SCRIPT_FORMS, SCRIPT_USAGE_FORMS,
                                USAGE_AFTER_SCRIPT_FORMS, USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION,
                                " ", CHECK_ARGUMENTS, USAGE_AFTER_CHECK_OPTION, SCRIPT_OPTIONS_HELP,
-                               USAGE_AFTER_SCRIPT_OPTIONS, MANUAL_TEXT});
+                               USAGE_AFTER_SCRIPT_OPTIONS, PATH_RULE_TEXT, MANUAL_TEXT});
     } else if (option == "--version") {
         start.status = answer({VERSION_TEXT});
     } else if (option.starts_with('-')) {

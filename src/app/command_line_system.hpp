@@ -18,6 +18,8 @@ class AnswerConsole {
 // Where the manual is, as the end of --help and the usage's last line tell it: the manual page
 // on a POSIX system, the text beside zibedit.exe in its zip on Windows.
 extern const char* const MANUAL_TEXT;
+// The rest of --help's sentence on arguments that look like a path, from "like a path".
+extern const char* const PATH_RULE_TEXT;
 extern const char* const MORE_TEXT;
 
 // Whether c parts a directory from the name after it: '/', and on Windows '\' too.

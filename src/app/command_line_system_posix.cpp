@@ -12,6 +12,11 @@ AnswerConsole::~AnswerConsole() = default;
 const char* const MANUAL_TEXT =
     "The manual: man zibedit, or before installing, in the source tree:\n"
     "man ./docs/zibedit.1\n";
+const char* const PATH_RULE_TEXT =
+    "like a path (a '/' in it, or an extension) but names no directory and no\n"
+    "settings file, with status 1; any other word, such as a DOS switch (/X), is\n"
+    "ignored.\n"
+    "\n";
 const char* const MORE_TEXT = "More: zibedit --help, or man zibedit\n";
 
 bool is_path_separator(char c) {

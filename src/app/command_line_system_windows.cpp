@@ -135,6 +135,11 @@ AnswerConsole::~AnswerConsole() {
 }
 
 const char* const MANUAL_TEXT = "The manual: zibedit.txt, beside zibedit.exe in its zip.\n";
+const char* const PATH_RULE_TEXT =
+    "like a path (a '/' or '\\' in it, or an extension) but names no directory and\n"
+    "no settings file, with status 1; any other word, such as a DOS switch (/X),\n"
+    "is ignored.\n"
+    "\n";
 const char* const MORE_TEXT = "More: zibedit --help, or the manual, zibedit.txt\n";
 
 bool is_path_separator(char c) {

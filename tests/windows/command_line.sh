@@ -74,9 +74,11 @@ run help --help
 check "--help: status 0" status_is help 0
 check "--help: nothing on standard error" errors_none help
 for text in "Usage: zibedit [DIRECTORY]" "--check" "--print FILE..." "--version$cr" \
-    "The manual: zibedit.txt"; do
+    "The manual: zibedit.txt" "a '/' or '\\' in it"; do
     check "--help: tells '$text'" output_has help "$text"
 done
+check "--help: fits an 80-column console" \
+    awk '{ sub(/\r$/, "") } length > 79 { exit 1 }' "$scratch/help.out"
 
 last=unknown
 run unknown --helpme
