@@ -1,5 +1,6 @@
 #include "app/command_line.hpp"
 
+#include "app/command_line_system.hpp"
 #include "check/check_command.hpp"
 #include "files/dir_search.hpp"
 #include "files/name_case.hpp"
@@ -14,8 +15,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #ifndef ZIBEDIT_VERSION
 #error "ZIBEDIT_VERSION is set by CMake from the project's version"
@@ -32,7 +31,6 @@ constexpr const char* USAGE_BEFORE_CHECK_FORM = "Usage: zibedit [DIRECTORY]\n"
                                                 "       zibedit ";
 constexpr const char* USAGE_BEFORE_SCRIPT_FORMS = "\n       ";
 constexpr const char* USAGE_AFTER_SCRIPT_FORMS = "       zibedit --help | --version\n";
-constexpr const char* MORE_TEXT = "More: zibedit --help, or man zibedit\n";
 constexpr const char* USAGE_BEFORE_CHECK_OPTION =
     "\n"
     "A full-screen editor for the settings files of the ZIB backup program: defaults\n"
@@ -63,13 +61,9 @@ constexpr const char* USAGE_AFTER_SCRIPT_OPTIONS =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "Only the first argument counts, but for the options that take more. One that\n"
-    "begins with '-' and is none of these is refused with status 2; one that looks\n"
-    "like a path (a '/' in it, or an extension) but names no directory and no\n"
-    "settings file, with status 1; any other word, such as a DOS switch (/X), is\n"
-    "ignored.\n"
-    "\n"
-    "The manual: man zibedit, or before installing, in the source tree:\n"
-    "man ./docs/zibedit.1\n";
+    "begins with '-' and is none of these is refused with status 2; one that looks\n";
+// PATH_RULE_TEXT (command_line_system.hpp) follows: what looks like a path, in its system's
+// terms.
 
 constexpr const char* VERSION_TEXT = "zibedit " ZIBEDIT_VERSION "\n";
 
@@ -102,14 +96,9 @@ int refuse(const char* name, const char* reason) {
     return 1;
 }
 
-bool is_directory(const char* name) {
-    struct stat st {};
-    return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Whether the directory part of a path ("." when it has none) is a directory.
 bool in_a_directory(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = last_path_separator(path);
     if (slash == nullptr) {
         return is_directory(".");
     }
@@ -121,7 +110,7 @@ bool in_a_directory(const char* path) {
 
 // The last part of a path, the name itself.
 const char* last_part(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+    const char* slash = last_path_separator(path);
     return slash != nullptr ? slash + 1 : path;
 }
 
@@ -149,8 +138,7 @@ StartRequest open_file(const char* path, FileKind kind) {
     // A link to a missing file is a new file too: the save makes it where the link leads. A
     // name that cannot be looked at is taken as there, for the editor to tell why it cannot be
     // opened.
-    struct stat st {};
-    start.exists = stat(opened_path.data(), &st) == 0 || errno != ENOENT;
+    start.exists = look_at(opened_path.data()) != ENOENT;
     if (!start.exists && !in_a_directory(path)) {
         start.status = refuse(path, "no such directory to make it in");
         return start;
@@ -163,9 +151,8 @@ StartRequest open_file(const char* path, FileKind kind) {
 // A DOS-style switch ("/X", "/v1440"), which the program that starts the editor may pass for
 // its own reasons: a slash first and no other, naming nothing there is.
 bool is_dos_switch(const char* argument) {
-    struct stat st {};
-    return argument[0] == '/' && argument[1] != '\0' && std::strchr(argument + 1, '/') == nullptr &&
-           lstat(argument, &st) != 0;
+    return argument[0] == '/' && argument[1] != '\0' && last_path_separator(argument) == argument &&
+           names_nothing(argument);
 }
 
 // Whether the name's last part ends in an extension: a dot after its first character, and
@@ -180,18 +167,18 @@ bool has_extension(const char* path) {
 // '/' in it, or an extension) was meant as one, so it is refused with the reason rather than
 // left to start the menu somewhere the user did not ask for; anything else is left alone.
 std::optional<int> refuse_if_a_path(const char* argument) {
-    const bool has_slash = std::strchr(argument, '/') != nullptr && !is_dos_switch(argument);
+    const bool has_slash = last_path_separator(argument) != nullptr && !is_dos_switch(argument);
     if (!has_slash && !has_extension(argument)) {
         return std::nullopt;
     }
-    struct stat st {};
-    if (stat(argument, &st) == 0 || has_extension(argument)) {
+    const int error = look_at(argument);
+    if (error == 0 || has_extension(argument)) {
         return refuse(argument, "not a settings file (*.DFT, *.XJB or *.JBK)");
     }
-    if (errno == ENOENT || errno == ENOTDIR) {
+    if (error == ENOENT || error == ENOTDIR) {
         return refuse(argument, "no such directory");
     }
-    return refuse(argument, std::strerror(errno));
+    return refuse(argument, std::strerror(error));
 }
 
 // The directory the menu works in after zibedit DIR, for the chooser to tell, unless it is the
@@ -199,9 +186,7 @@ std::optional<int> refuse_if_a_path(const char* argument) {
 PathBuffer working_directory{};
 
 const char* moved_directory() {
-    return getcwd(working_directory.data(), working_directory.size()) != nullptr
-               ? working_directory.data()
-               : nullptr;
+    return current_directory(working_directory);
 }
 
 } // namespace
@@ -211,6 +196,7 @@ StartRequest run_command_line(std::span<char* const> args) {
     if (args.size() < 2 || args[1] == nullptr) {
         return start;
     }
+    const AnswerConsole console; // for what the answers print, until they are done
     const char* argument = args[1];
     const std::string_view option = argument;
     if (option == CHECK_OPTION) {
@@ -218,11 +204,11 @@ StartRequest run_command_line(std::span<char* const> args) {
     } else if (is_script_option(option)) {
         start.status = script_main(args); // needs no terminal either
     } else if (option == "--help") {
-        start.status =
-            answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
-                    USAGE_BEFORE_SCRIPT_FORMS, SCRIPT_USAGE_FORMS, USAGE_AFTER_SCRIPT_FORMS,
-                    USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION, " ", CHECK_ARGUMENTS,
-                    USAGE_AFTER_CHECK_OPTION, SCRIPT_OPTIONS_HELP, USAGE_AFTER_SCRIPT_OPTIONS});
+        start.status = answer({USAGE_BEFORE_CHECK_FORM, CHECK_OPTION, " ", CHECK_ARGUMENTS,
+                               USAGE_BEFORE_SCRIPT_FORMS, SCRIPT_USAGE_FORMS,
+                               USAGE_AFTER_SCRIPT_FORMS, USAGE_BEFORE_CHECK_OPTION, CHECK_OPTION,
+                               " ", CHECK_ARGUMENTS, USAGE_AFTER_CHECK_OPTION, SCRIPT_OPTIONS_HELP,
+                               USAGE_AFTER_SCRIPT_OPTIONS, PATH_RULE_TEXT, MANUAL_TEXT});
     } else if (option == "--version") {
         start.status = answer({VERSION_TEXT});
     } else if (option.starts_with('-')) {
@@ -234,13 +220,10 @@ StartRequest run_command_line(std::span<char* const> args) {
         }
         start.status = 2;
     } else if (is_directory(argument)) {
-        struct stat before {};
-        struct stat after {};
-        const bool known = stat(".", &before) == 0;
-        if (chdir(argument) != 0) {
-            start.status = refuse(argument, std::strerror(errno));
-        } else if (!known || stat(".", &after) != 0 || after.st_dev != before.st_dev ||
-                   after.st_ino != before.st_ino) {
+        bool moved = false;
+        if (const int error = enter_directory(argument, moved); error != 0) {
+            start.status = refuse(argument, std::strerror(error));
+        } else if (moved) {
             start.directory = moved_directory();
         }
     } else if (const FileKind kind = kind_of_path(argument); kind != KIND_NONE) {

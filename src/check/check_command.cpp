@@ -4,6 +4,7 @@
 #include "check/escape.hpp"
 #include "files/dir_search.hpp"
 #include "files/file_reasons.hpp"
+#include "text/terminal_output.hpp"
 
 #include <array>
 #include <cerrno>
@@ -58,9 +59,12 @@ void check_one(const char* name, std::FILE* out, std::FILE* err, bool utf8, Tota
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding& finding = findings[i];
         put_escaped_name(out, name, utf8);
-        std::fprintf(out, ":%zu: %s: %s\n", finding.line,
-                     finding.severity == Severity::Warning ? "warning" : "note",
-                     finding.text.data());
+        std::fprintf(out, ":%zu: %s: ", finding.line,
+                     finding.severity == Severity::Warning ? "warning" : "note");
+        // The text, which may hold UTF-8, in one write of its own: a console that reads UTF-8
+        // takes each write by itself, and a C library's printf may write byte by byte.
+        std::fputs(finding.text.data(), out);
+        std::fputc('\n', out);
     }
     totals.warning = totals.warning || findings.has_warning();
 }
@@ -121,7 +125,7 @@ int run_check(std::span<char* const> args, std::FILE* out, std::FILE* err) {
 int check_main(std::span<char* const> args) {
     static std::array<char, 8192> out_buffer;
     // Line by line on a terminal, so findings and errors come in the order they happen.
-    std::setvbuf(stdout, out_buffer.data(), isatty(STDOUT_FILENO) != 0 ? _IOLBF : _IOFBF,
-                 out_buffer.size());
+    std::setvbuf(stdout, out_buffer.data(),
+                 isatty(STDOUT_FILENO) != 0 ? TERMINAL_BUFFERING : _IOFBF, out_buffer.size());
     return run_check(args.subspan(2), stdout, stderr);
 }

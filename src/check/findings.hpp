@@ -3,6 +3,16 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
+
+// The formats' checks follow the printf the texts are made with. On mingw-w64 the C++ library
+// asks for the C99 printf of its own runtime (%zu, %ju), not msvcrt's, and its header names that
+// printf's kind of format.
+#ifdef __MINGW_PRINTF_FORMAT
+#define ZIB_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define ZIB_PRINTF_FORMAT printf
+#endif
 
 enum class Severity {
     Note,    // a save changes the bytes, not what the editor or the backup program reads
@@ -24,7 +34,7 @@ class Findings {
   public:
     // Adds a finding with a printf-formatted text, cut to fit.
     void add(std::size_t line, Severity severity, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
+        __attribute__((format(ZIB_PRINTF_FORMAT, 4, 5)));
     // Puts them in line order, keeping the order of findings on the same line.
     void sort_by_line();
     void clear() { count_ = 0; }
@@ -42,7 +52,7 @@ class Findings {
 class TextBuilder {
   public:
     TextBuilder(char* out, std::size_t size) : out_(out), size_(size) { out_[0] = '\0'; }
-    void add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void add(const char* format, ...) __attribute__((format(ZIB_PRINTF_FORMAT, 2, 3)));
     const char* text() const { return out_; }
 
   private:

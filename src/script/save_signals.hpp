@@ -1,24 +1,15 @@
-// The signals while a list command saves: the end requests (TERM, INT, HUP, ...) held back, so
-// that the save finishes, whole, before one of them ends the program; a fault removes the save's
-// temporary file first.
+// The end requests while a list command saves: held back, so that the save finishes, whole,
+// before one of them ends the program; a fault removes the save's temporary file first. On a
+// POSIX system these are signals (TERM, INT, HUP, ...); on Windows, the console's control
+// events (Ctrl+C, Ctrl+Break, the window closed, a log-off, a shutdown) and the unhandled
+// exceptions and aborts.
 #pragma once
 
-#include <array>
-#include <csignal>
-
-// The faults, which act at once, a save in progress or not.
-inline constexpr std::array<int, 7> FAULT_SIGNALS = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-                                                     SIGTRAP, SIGSYS, SIGABRT};
-
-// Held for as long as it lives; the mask and the fault handlers as they were put back after.
+// Held for as long as it lives; what was there before put back after. One save runs at a time.
 class SaveSignals {
   public:
     SaveSignals();
     ~SaveSignals();
     SaveSignals(const SaveSignals&) = delete;
     SaveSignals& operator=(const SaveSignals&) = delete;
-
-  private:
-    sigset_t old_mask_{};
-    std::array<struct sigaction, FAULT_SIGNALS.size()> old_actions_{};
 };

@@ -7,6 +7,7 @@
 #include "script/typed_text.hpp"
 #include "text/escape_name.hpp"
 #include "text/line_text.hpp"
+#include "text/terminal_output.hpp"
 
 #include <array>
 #include <cerrno>
@@ -213,10 +214,12 @@ int run_script(std::span<char* const> args, std::FILE* out, std::FILE* err) {
 
 int script_main(std::span<char* const> args) {
     static std::array<char, 8192> out_buffer;
-    std::setvbuf(stdout, out_buffer.data(), isatty(STDOUT_FILENO) != 0 ? _IOLBF : _IOFBF,
-                 out_buffer.size());
+    std::setvbuf(stdout, out_buffer.data(),
+                 isatty(STDOUT_FILENO) != 0 ? TERMINAL_BUFFERING : _IOFBF, out_buffer.size());
+#ifdef SIGXFSZ
     // A save past the file-size limit (ulimit -f) fails with its reason rather than ending the
-    // program by SIGXFSZ.
+    // program by SIGXFSZ. Windows has neither the limit nor the signal.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     return run_script(args.subspan(1), stdout, stderr);
 }

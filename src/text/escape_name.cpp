@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <langinfo.h>
 
 namespace {
 
@@ -53,11 +52,6 @@ std::size_t utf8_length(const unsigned char* p, std::size_t n) {
 }
 
 } // namespace
-
-bool locale_is_utf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
 
 void hex_escape(unsigned char byte, char* out) {
     constexpr const char* DIGITS = "0123456789abcdef";

@@ -2,6 +2,7 @@
 
 #include "text/cp437.hpp"
 #include "text/escape_name.hpp"
+#include "text/locale_chars.hpp"
 
 #include <climits>
 #include <cstdint>
@@ -34,7 +35,7 @@ LineFromLocale line_from_locale(const char* text) {
     std::size_t i = 0;
     while (i < size) {
         wchar_t ch = 0;
-        const std::size_t used = std::mbrtowc(&ch, text + i, size - i, &state);
+        const std::size_t used = locale_mbrtowc(&ch, text + i, size - i, &state);
         if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
             used == 0) {
             // That byte alone is counted, and reading starts afresh at the next one.
@@ -76,7 +77,7 @@ void put_line_in_locale(std::FILE* out, const char* bytes, std::size_t n) {
         char form[MB_LEN_MAX > 4 ? MB_LEN_MAX : 4];
         std::size_t made = static_cast<std::size_t>(-1);
         if (byte >= ASCII_END) {
-            made = std::wcrtomb(form, static_cast<wchar_t>(cp437_to_unicode(byte)), &state);
+            made = locale_wcrtomb(form, static_cast<wchar_t>(cp437_to_unicode(byte)), &state);
         }
         if (made == static_cast<std::size_t>(-1)) {
             state = std::mbstate_t{};
@@ -87,7 +88,7 @@ void put_line_in_locale(std::FILE* out, const char* bytes, std::size_t n) {
     }
     // A stateful set may need bytes to return to its initial shift state.
     char end[MB_LEN_MAX > 4 ? MB_LEN_MAX : 4];
-    const std::size_t made = std::wcrtomb(end, L'\0', &state);
+    const std::size_t made = locale_wcrtomb(end, L'\0', &state);
     if (made != static_cast<std::size_t>(-1) && made > 1) {
         std::fwrite(end, 1, made - 1, out);
     }

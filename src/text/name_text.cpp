@@ -1,15 +1,17 @@
 #include "text/name_text.hpp"
 
 #include "text/cp437.hpp"
+#include "text/locale_chars.hpp"
 
 #include <climits>
 #include <cstring>
 #include <cwchar>
 
-// The C library's multibyte conversions, under the character set of the user's locale (LC_CTYPE,
-// set when the program takes the terminal, and by --check): they know every character set the
-// system has a locale for, UTF-8 and the single-byte ones alike, and keep to the stack
-// (iconv_open would allocate on every use). glibc builds a locale's converter on the heap at its
+// The locale's multibyte conversions (text/locale_chars.hpp: the C library's, or UTF-8's own on
+// Windows), under the character set of the user's locale (LC_CTYPE, set when the program takes
+// the terminal, and by --check): they know every character set the system has a locale for,
+// UTF-8 and the single-byte ones alike, and keep to the stack (iconv_open would allocate on
+// every use). glibc builds a locale's converter on the heap at its
 // first use, which ncurses' start-up already makes, before the menu is drawn. The PC side is our
 // own CP437 table, which also gives the glyphs of bytes below 0x20 that the C library's CP437
 // conversion would turn into controls.
@@ -46,7 +48,7 @@ NameCells name_cells(const char* name, std::size_t width) {
             continue;
         }
         wchar_t ch = 0;
-        const std::size_t used = std::mbrtowc(&ch, name + i, length - i, &state);
+        const std::size_t used = locale_mbrtowc(&ch, name + i, length - i, &state);
         if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ||
             used == 0) {
             // A byte that starts no character of the set, or a character cut off at the end:
@@ -58,7 +60,7 @@ NameCells name_cells(const char* name, std::size_t width) {
             continue;
         }
         shown.cells_[shown.count_++] = glyph_for(ch);
-        initial = std::mbsinit(&state) != 0;
+        initial = locale_mbsinit(&state) != 0;
         i += used;
     }
     if (width == 0) {
@@ -96,13 +98,14 @@ bool name_from_typed(const char* typed, NameEntry& out) {
         if (used + MB_LEN_MAX >= out.size()) {
             return false;
         }
-        const std::size_t made = std::wcrtomb(out.data() + used, static_cast<wchar_t>(ch), &state);
+        const std::size_t made =
+            locale_wcrtomb(out.data() + used, static_cast<wchar_t>(ch), &state);
         if (made == static_cast<std::size_t>(-1)) {
             return false;
         }
         used += made;
     }
     // A stateful set may need bytes to return to its initial shift state.
-    const std::size_t made = std::wcrtomb(out.data() + used, L'\0', &state);
+    const std::size_t made = locale_wcrtomb(out.data() + used, L'\0', &state);
     return made != static_cast<std::size_t>(-1);
 }
