@@ -2,6 +2,7 @@
 
 #include "app/command_line_system.hpp"
 #include "check/check_command.hpp"
+#include "files/current_directory.hpp"
 #include "files/dir_search.hpp"
 #include "files/name_case.hpp"
 #include "script/script_command.hpp"

@@ -41,6 +41,3 @@ bool names_nothing(const char* name);
 // Makes dir the current directory: 0, and moved set when it is another directory than the one
 // before (known only when both could be looked at; otherwise moved is set too); else errno.
 int enter_directory(const char* dir, bool& moved);
-
-// The current directory's path, in out, or nullptr when it cannot be had or does not fit.
-const char* current_directory(PathBuffer& out);

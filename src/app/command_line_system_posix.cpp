@@ -53,7 +53,3 @@ int enter_directory(const char* dir, bool& moved) {
             after.st_ino != before.st_ino;
     return 0;
 }
-
-const char* current_directory(PathBuffer& out) {
-    return getcwd(out.data(), out.size()) != nullptr ? out.data() : nullptr;
-}

@@ -188,12 +188,3 @@ int enter_directory(const char* dir, bool& moved) {
                                  static_cast<int>(after.size()), TRUE) != CSTR_EQUAL;
     return 0;
 }
-
-const char* current_directory(PathBuffer& out) {
-    const std::string path = utf8_from_utf16(current_directory_wide());
-    if (path.empty() || path.size() >= out.size()) {
-        return nullptr;
-    }
-    std::memcpy(out.data(), path.c_str(), path.size() + 1);
-    return out.data();
-}

@@ -1,5 +1,6 @@
 #include "screens/save_prompt.hpp"
 
+#include "files/current_directory.hpp"
 #include "files/file_error.hpp"
 #include "files/list_file.hpp"
 #include "files/list_reading.hpp"
@@ -128,7 +129,7 @@ bool new_name_path(Console& con, const char* name, const char* typed, Glyphs sho
         return false;
     }
     PathBuffer joined{};
-    if (std::strchr(converted.data(), '/') != nullptr) {
+    if (has_directory_part(converted.data())) {
         std::strcpy(joined.data(), converted.data());
     } else if (!join_beside(name, converted.data(), joined)) {
         report_typed_name(con, shown, TypedNameFault::TooLong);

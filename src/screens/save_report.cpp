@@ -1,5 +1,6 @@
 #include "screens/save_report.hpp"
 
+#include "files/current_directory.hpp"
 #include "files/file_error.hpp"
 #include "files/file_reasons.hpp"
 #include "pc/keyboard.hpp"
@@ -11,7 +12,6 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -67,12 +67,7 @@ std::uint8_t tell(Console& con, const char* text, Glyphs name, const char* reaso
 
 // The file's path as the user knows it: from the current directory when it lies below it.
 const char* shown_path(const char* path) {
-    static std::array<char, PATH_MAX> cwd;
-    if (getcwd(cwd.data(), cwd.size()) == nullptr) {
-        return path;
-    }
-    const std::size_t n = std::strlen(cwd.data());
-    return std::strncmp(path, cwd.data(), n) == 0 && path[n] == '/' ? path + n + 1 : path;
+    return below_current_directory(path);
 }
 
 void show_link_target(Console& con, const char* path) {
