@@ -1,6 +1,7 @@
 // The files and the save in Windows' own terms, on real files in a directory of the system's
 // temporary folder: the listing's attributes, the sharing of an open file, the replace, the
 // hard links, the stamp.
+#include "files/current_directory.hpp"
 #include "files/dir_search.hpp"
 #include "files/file_error.hpp"
 #include "files/file_reasons.hpp"
@@ -180,6 +181,28 @@ TEST_F(WinDirSearch, NamesInAnyCaseAndPathsWithEitherSeparator) {
     EXPECT_EQ(kind_of_path("C:\\lists.xjb\\A"), KIND_NONE);
     EXPECT_TRUE(join_beside("sub\\In.xjb", "other.xjb", stored));
     EXPECT_STREQ(stored.data(), "sub\\other.xjb");
+}
+
+// A typed name says where it lies by either separator or a drive, and a saved file's path is
+// shown from the current directory in whatever case its letters were given.
+TEST_F(WinDirSearch, TypedNamesWithADirectoryPartAndPathsShownFromHere) {
+    for (const char* placed : {"sub/NEW.XJB", "sub\\NEW.XJB", "C:NEW.XJB", "C:\\NEW.XJB"}) {
+        EXPECT_TRUE(has_directory_part(placed)) << placed;
+    }
+    EXPECT_FALSE(has_directory_part("NEW.XJB"));
+    PathBuffer here{};
+    ASSERT_NE(current_directory(here), nullptr);
+    std::string upper = here.data();
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    for (const std::string& dir : {std::string(here.data()), upper}) {
+        for (const char* separator : {"\\", "/"}) {
+            const std::string path = dir + separator + "sub\\LIST.XJB";
+            EXPECT_STREQ(below_current_directory(path.c_str()), "sub\\LIST.XJB") << path;
+        }
+    }
+    const std::string beside = std::string(here.data()) + "-other\\LIST.XJB";
+    EXPECT_EQ(below_current_directory(beside.c_str()), beside.c_str());
 }
 
 using WinRead = WinDir;
