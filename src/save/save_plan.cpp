@@ -135,20 +135,6 @@ std::error_code find_own_place(int fd, const char* name, const struct stat& seen
     return {};
 }
 
-// Whether the file as it is now stops the save.
-bool changed_since_read(const FileStamp& now, const FileStamp& loaded, StampCheck check,
-                        const FileStamp& asked) {
-    switch (check) {
-    case StampCheck::SameName:
-        return loaded.known && now != loaded;
-    case StampCheck::IfLoadedIt:
-        return loaded.known && now.same_file(loaded) && now != loaded;
-    case StampCheck::AsAsked:
-        return now != asked;
-    }
-    return true;
-}
-
 // Errors that mean this user or this file system cannot make the copy, rather than a disk that
 // failed: the file is then written in place.
 bool cannot_copy(std::error_code error) {

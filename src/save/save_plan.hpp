@@ -5,6 +5,7 @@
 
 #include "save/pending_file.hpp"
 #include "save/save_types.hpp"
+#include "save/stamp_check.hpp"
 #include "save/write_cleared.hpp"
 #include "sys/name_max.hpp"
 #include "sys/unique_fd.hpp"
@@ -13,13 +14,6 @@
 #include <climits>
 #include <sys/stat.h>
 #include <system_error>
-
-// Which changes since the file was read stop a save, with FileError::Changed.
-enum class StampCheck {
-    SameName,   // the name the file was read from: any change, a replacement or a removal
-    IfLoadedIt, // another name: a change, when that name leads to the file that was read
-    AsAsked,    // the user has said to write over the file as they were told of it
-};
 
 enum class SaveWay {
     Rename,  // a new file beside it, renamed over it (or to the free name)

@@ -64,19 +64,6 @@ struct Target {
     FileStamp stamp;
 };
 
-bool changed_since_read(const FileStamp& now, const FileStamp& loaded, StampCheck check,
-                        const FileStamp& asked) {
-    switch (check) {
-    case StampCheck::SameName:
-        return loaded.known && now != loaded;
-    case StampCheck::IfLoadedIt:
-        return loaded.known && now.same_file(loaded) && now != loaded;
-    case StampCheck::AsAsked:
-        return now != asked;
-    }
-    return true;
-}
-
 // Looks at what name leads to; result gets the target and the link's own place.
 std::error_code look_at_target(const char* name, Target& target, SaveResult& result) {
     target.path = utf16_from_utf8(name);
