@@ -2,6 +2,7 @@
 // has them, and directories and files named outside the ANSI code page.
 #include "app/command_line_system.hpp"
 #include "app/windows_arguments.hpp"
+#include "files/current_directory.hpp"
 #include "sys/wide_text.hpp"
 
 #include <gtest/gtest.h>
