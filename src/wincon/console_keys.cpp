@@ -195,3 +195,29 @@ PcKey pc_key_for_console(const ConsoleKeyEvent& event) {
     }
     return NOTHING;
 }
+
+ConsoleKeysRead pc_bytes_for_console(std::span<const ConsoleKeyEvent> events,
+                                     std::span<std::uint8_t> out) {
+    ConsoleKeysRead read;
+    for (; read.events < events.size(); ++read.events) {
+        const ConsoleKeyEvent& event = events[read.events];
+        const PcKey pc = pc_key_for_console(event);
+        if (pc.count == 0) {
+            continue;
+        }
+        std::size_t presses = event.repeat_count > 0 ? event.repeat_count : 1;
+        const std::size_t room = (out.size() - read.bytes) / pc.count;
+        if (presses > room) {
+            if (read.events > 0 || room == 0) {
+                break;
+            }
+            presses = room;
+        }
+        for (std::size_t p = 0; p < presses; ++p) {
+            for (std::size_t i = 0; i < pc.count; ++i) {
+                out[read.bytes++] = pc.bytes[i];
+            }
+        }
+    }
+    return read;
+}

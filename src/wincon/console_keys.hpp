@@ -5,7 +5,9 @@
 
 #include "input/pc_keys.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 // The bits of a key event's control key state, with the values the console gives them
 // (console_session_windows.cpp checks them against windows.h).
@@ -31,5 +33,15 @@ struct ConsoleKeyEvent {
 };
 
 // The PC bytes of one press of the key: nothing (count 0) for a release, a lone modifier, or a
-// key the PC keyboard gives nothing for. The caller gives them repeat_count times.
+// key the PC keyboard gives nothing for.
 PcKey pc_key_for_console(const ConsoleKeyEvent& event);
+
+// The bytes of a run of events, each press given repeat_count times, into out: as many whole
+// events as fit, and of a first event whose repeats alone overflow, as many presses as fit.
+struct ConsoleKeysRead {
+    std::size_t bytes = 0;  // written into out
+    std::size_t events = 0; // taken, from the first
+    bool operator==(const ConsoleKeysRead&) const = default;
+};
+ConsoleKeysRead pc_bytes_for_console(std::span<const ConsoleKeyEvent> events,
+                                     std::span<std::uint8_t> out);

@@ -77,51 +77,34 @@ ConsoleKeyEvent key_event_of(const KEY_EVENT_RECORD& key) {
             key.dwControlKeyState};
 }
 
-// What the console has, as the PC's bytes: every record read is one looked at, and a record is
-// read only when all its bytes fit, except a first one whose repeats alone overflow, which is cut
-// to what fits. A resize of the buffer is noted for the loop. Other records (focus, menu, a key's
-// release) give nothing.
+// What the console has, as the PC's bytes (pc_bytes_for_console: whole records while they fit).
+// A resize of the buffer is noted for the loop. Other records (focus, menu) give nothing.
 std::ptrdiff_t Session::read_input(std::span<std::uint8_t> into) {
     std::array<INPUT_RECORD, RECORDS_AT_ONCE> records{};
     DWORD got = 0;
     if (PeekConsoleInputW(input, records.data(), RECORDS_AT_ONCE, &got) == 0) {
         return -1;
     }
-    std::size_t used = 0;
-    DWORD taken = 0;
-    for (; taken < got; ++taken) {
-        const INPUT_RECORD& record = records[taken];
-        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            wake_note_resized();
-            continue;
-        }
-        if (record.EventType != KEY_EVENT) {
-            continue;
-        }
-        const ConsoleKeyEvent event = key_event_of(record.Event.KeyEvent);
-        const PcKey pc = pc_key_for_console(event);
-        if (pc.count == 0) {
-            continue;
-        }
-        std::size_t repeats = event.repeat_count > 0 ? event.repeat_count : 1;
-        const std::size_t room = (into.size() - used) / pc.count;
-        if (repeats > room) {
-            if (taken > 0) {
-                break;
-            }
-            repeats = room;
-        }
-        for (std::size_t r = 0; r < repeats; ++r) {
-            for (std::size_t i = 0; i < pc.count; ++i) {
-                into[used++] = pc.bytes[i];
-            }
+    std::array<ConsoleKeyEvent, RECORDS_AT_ONCE> events{};
+    for (DWORD i = 0; i < got; ++i) {
+        if (records[i].EventType == KEY_EVENT) {
+            events[i] = key_event_of(records[i].Event.KeyEvent);
+        } else {
+            events[i].key_down = false; // gives nothing
         }
     }
-    DWORD read = 0;
-    if (taken > 0 && ReadConsoleInputW(input, records.data(), taken, &read) == 0) {
+    const ConsoleKeysRead read = pc_bytes_for_console(std::span(events.data(), got), into);
+    for (std::size_t i = 0; i < read.events; ++i) {
+        if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            wake_note_resized();
+        }
+    }
+    DWORD taken = 0;
+    if (read.events > 0 &&
+        ReadConsoleInputW(input, records.data(), static_cast<DWORD>(read.events), &taken) == 0) {
         return -1;
     }
-    return static_cast<std::ptrdiff_t>(used);
+    return static_cast<std::ptrdiff_t>(read.bytes);
 }
 
 // A console may size the buffer to the window (Windows Terminal does): it is asked back to the
