@@ -44,8 +44,8 @@ struct Session final : ConsoleBackEnd {
     HANDLE user_buffer = nullptr;
     HANDLE buffer = nullptr;
     DWORD user_input_mode = 0;
-    std::array<wchar_t, 1024> user_title{};
-    bool title_saved = false;
+    std::array<wchar_t, 1024> user_title{}; // empty if the console had none
+
     std::atomic<bool> active{false};
 
     ConsoleRenderer renderer;
@@ -121,6 +121,14 @@ void Session::restore() {
     if (!active.exchange(false)) {
         return;
     }
+    // The program's cursor shown, where the user's is, before its buffer goes: a console drawn
+    // on a terminal (wine's) keeps the terminal's cursor as the last buffer left it.
+    CONSOLE_CURSOR_INFO shown{DEFAULT_CURSOR_SIZE, TRUE};
+    SetConsoleCursorInfo(buffer, &shown);
+    CONSOLE_SCREEN_BUFFER_INFO user{};
+    if (GetConsoleScreenBufferInfo(user_buffer, &user) != 0) {
+        SetConsoleCursorPosition(buffer, user.dwCursorPosition);
+    }
     SetConsoleActiveScreenBuffer(user_buffer);
     // Quick edit comes back only with the extended flags that carry it.
     DWORD mode = user_input_mode;
@@ -128,9 +136,7 @@ void Session::restore() {
         mode |= ENABLE_EXTENDED_FLAGS;
     }
     SetConsoleMode(input, mode);
-    if (title_saved) {
-        SetConsoleTitleW(user_title.data());
-    }
+    SetConsoleTitleW(user_title.data());
     CloseHandle(buffer);
     buffer = nullptr;
 }
@@ -246,8 +252,9 @@ bool WindowsConsole::start() {
     if (largest.X > 0 && largest.Y > 0) {
         SetConsoleWindowInfo(s.buffer, TRUE, &whole);
     }
-    s.title_saved =
-        GetConsoleTitleW(s.user_title.data(), static_cast<DWORD>(s.user_title.size())) > 0;
+    if (GetConsoleTitleW(s.user_title.data(), static_cast<DWORD>(s.user_title.size())) == 0) {
+        s.user_title[0] = L'\0';
+    }
     s.active = true;
     SetConsoleCtrlHandler(on_console_control, TRUE);
     if (SetConsoleActiveScreenBuffer(s.buffer) == 0) {
