@@ -2,11 +2,13 @@
 # zibedit.exe under wine in an 80x25 tmux pane: the title and menu cell by cell in their colours,
 # a key of each group as the key log has the PC bytes, Ctrl+C a key, the chooser, an edit saved
 # by Y and by C, the question when the file changed on disk, the notice of a window too small,
-# and the console given back at the end.
+# the console given back at the end, and the refusal of an input that is no console.
 # What wine's console cannot deliver is left out, not made up: it never sees the terminal's
 # resize (the window keeps its first size), gives the keypad's digits as the main row's keys and
-# the grey keys without their enhanced flag (so as the keypad's with NumLock off), and has no
-# AltGr; the pure table of tests/test_console_keys.cpp covers those.
+# the grey keys without their enhanced flag (so as the keypad's with NumLock off), has no AltGr
+# and no Ctrl+Break, and ends the program outright at the terminal's SIGHUP or SIGTERM where
+# Windows would send the console's close event; the pure table of tests/test_console_keys.cpp
+# covers the keys.
 # Usage: console_e2e.sh PATH-TO-ZIBEDIT.EXE
 set -u
 if [ $# -lt 1 ] || [ ! -f "$1" ]; then
@@ -20,6 +22,11 @@ source "$(dirname "$0")/wine_lib.sh"
 printf 'C:\\\r\nD:\\BACKUP\r\nWORK\r\nXJB\r\n/v1440\r\n' >"$E2E_WORK/SAMPLE.DFT"
 printf '*.TMP\r\nOLD.LINE ; to replace\r\n*.$$$\r\n' >"$E2E_WORK/TWO.XJB"
 KEYLOG="$E2E_TOOLS/keys.log"
+
+# --- Standard input that is no console: told, status 1, before any screen.
+refusal=$(cd "$E2E_WORK" && wine "$ZIB" </dev/null 2>&1 >/dev/null)
+e2e_expect "no console: status 1" 1 "$?"
+e2e_expect "no console: told" "zibedit: standard input and output must be a console" "$refusal"
 
 # --- The title screen and the menu, cell by cell where it matters.
 e2e_start_shell
