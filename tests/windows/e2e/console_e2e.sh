@@ -25,7 +25,9 @@ KEYLOG="$E2E_TOOLS/keys.log"
 
 # --- Standard input that is no console: told, status 1, before any screen.
 refusal=$(cd "$E2E_WORK" && wine "$ZIB" </dev/null 2>&1 >/dev/null)
-e2e_expect "no console: status 1" 1 "$?"
+status=$?
+refusal=${refusal%$'\r'} # the C runtime ends a line of its text mode with CR LF
+e2e_expect "no console: status 1" 1 "$status"
 e2e_expect "no console: told" "zibedit: standard input and output must be a console" "$refusal"
 
 # --- The title screen and the menu, cell by cell where it matters.
@@ -117,6 +119,8 @@ e2e_wait_for " Return to ZIB"
 e2e_keys M-n
 e2e_check "Alt+N: the chooser" e2e_wait_for "Please Choose One:"
 e2e_check "Alt+N: the defaults file listed" e2e_screen_has "SAMPLE.DFT"
+e2e_expect "the cursor shown after the prompt, column 39 of row 22" "1 38,21" \
+    "$(e2e_format '#{cursor_flag} #{cursor_x},#{cursor_y}')"
 e2e_keys Escape
 e2e_check "the chooser echoes Escape" e2e_wait_for "Please Choose One: ←"
 e2e_keys Enter
