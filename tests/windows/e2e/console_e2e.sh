@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # zibedit.exe under wine in an 80x25 tmux pane: the title and menu cell by cell in their colours,
 # a key of each group as the key log has the PC bytes, Ctrl+C a key, the chooser, an edit saved
-# by Y and by C, the question when the file changed on disk, the notice of a window too small,
+# by Y and by C, the question when the file changed on disk, a read-only, a hidden and a linked
+# file through the save, the notice of a window too small,
 # the console given back at the end, and the refusal of an input that is no console.
 # What wine's console cannot deliver is left out, not made up: it never sees the terminal's
 # resize (the window keeps its first size), gives the keypad's digits as the main row's keys and
@@ -156,6 +157,41 @@ e2e_keys a
 e2e_expect "changed on disk, then A: ended" "exit=0 modes=same" "$(exit_line)"
 expect_file "changed on disk: the other's text stays" TWO.XJB 'OTHER\r\n'
 e2e_expect "no temporary file left" "COPY.XJB SAMPLE.DFT TWO.XJB" "$(cd "$E2E_WORK" && echo *)"
+
+# --- What the file was, the save keeps: a read-only file refused and left whole, a hidden one
+# still hidden, one with another name written in place so that both names show the new text.
+printf 'OLD\r\n' >"$E2E_WORK/READONLY.XJB"
+chmod 444 "$E2E_WORK/READONLY.XJB"
+to_save_prompt 2 READONLY.XJB 1 NEW
+e2e_keys y
+e2e_check "read-only: the refusal shows" \
+    e2e_wait_for "CANNOT SAVE 'READONLY.XJB': THE FILE IS READ-ONLY, PRESS A KEY"
+e2e_keys k
+e2e_check "read-only: the question again" e2e_wait_gone 'CANNOT SAVE'
+e2e_keys a
+e2e_expect "read-only, then A: ended" "exit=0 modes=same" "$(exit_line)"
+expect_file "read-only: the file untouched" READONLY.XJB 'OLD\r\n'
+
+printf 'OLD\r\n' >"$E2E_WORK/HIDDEN.XJB"
+(cd "$E2E_WORK" && wine attrib +h HIDDEN.XJB)
+to_save_prompt 2 HIDDEN.XJB 1 NEW
+e2e_keys y
+e2e_expect "hidden: saved" "exit=0 modes=same" "$(exit_line)"
+expect_file "hidden: the new text" HIDDEN.XJB 'NEW\r\n'
+e2e_check "hidden: still hidden" \
+    eval '(cd "$E2E_WORK" && wine attrib HIDDEN.XJB) | grep -q "^A *H "'
+
+printf 'OLD\r\n' >"$E2E_WORK/LINKED.XJB"
+ln "$E2E_WORK/LINKED.XJB" "$E2E_WORK/TWIN"
+to_save_prompt 2 LINKED.XJB 1 NEW
+e2e_keys y
+e2e_expect "two names: saved" "exit=0 modes=same" "$(exit_line)"
+expect_file "two names: the new text" LINKED.XJB 'NEW\r\n'
+expect_file "two names: the other name shows it too" TWIN 'NEW\r\n'
+e2e_expect "two names: still one file" 2 "$(stat -c %h "$E2E_WORK/TWIN")"
+e2e_expect "no temporary file left after them" \
+    "COPY.XJB HIDDEN.XJB LINKED.XJB READONLY.XJB SAMPLE.DFT TWIN TWO.XJB" \
+    "$(cd "$E2E_WORK" && echo *)"
 
 # --- A window smaller than 80x24 from the start: the notice tells both sizes, and keys do
 # nothing meanwhile (wine's console keeps the size it started with, so the screen cannot come
