@@ -158,6 +158,16 @@ e2e_expect "changed on disk, then A: ended" "exit=0 modes=same" "$(exit_line)"
 expect_file "changed on disk: the other's text stays" TWO.XJB 'OTHER\r\n'
 e2e_expect "no temporary file left" "COPY.XJB SAMPLE.DFT TWO.XJB" "$(cd "$E2E_WORK" && echo *)"
 
+# --- A name from the command line, in characters outside ASCII: the system's UTF-16 arguments
+# reach the screen as the name's CP437.
+printf 'OLD\r\n' >"$E2E_WORK/CAFÉ.XJB"
+zib_run CAFÉ.XJB
+e2e_check "a named file outside ASCII opens at once" e2e_wait_for "Editing the File CAFÉ.XJB"
+e2e_check "its line shown" e2e_screen_has "Ln# 1  OLD"
+e2e_keys Enter # no line chosen, nothing changed: the end
+e2e_expect "the named file's run ends" "exit=0 modes=same" "$(exit_line)"
+rm -f "$E2E_WORK/CAFÉ.XJB"
+
 # --- What the file was, the save keeps: a read-only file refused and left whole, a hidden one
 # still hidden, one with another name written in place so that both names show the new text.
 printf 'OLD\r\n' >"$E2E_WORK/READONLY.XJB"
