@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -39,7 +40,7 @@ class PipeBackEnd final : public ConsoleBackEnd {
         }
     }
 
-    int input_fd() const override { return fds_[0]; }
+    InputHandle input_handle() const override { return fds_[0]; }
     std::ptrdiff_t read_input(std::span<std::uint8_t> into) override {
         const ssize_t got = read(fds_[0], into.data(), into.size());
         calls.push_back("read");
@@ -67,6 +68,7 @@ class PipeBackEnd final : public ConsoleBackEnd {
         }
     }
     void resumed(Screen& /*screen*/) override { calls.push_back("resumed"); }
+    bool gives_pc_bytes() const override { return pc_bytes; }
     void ready_keys() override { calls.push_back("ready"); }
     void learn_keys(KeyTable& /*table*/) override { calls.push_back("learn"); }
 
@@ -75,6 +77,7 @@ class PipeBackEnd final : public ConsoleBackEnd {
     std::function<void()> on_resized;
     std::function<void()> after_read;
     bool shown = true;
+    bool pc_bytes = false;
 
   private:
     int fds_[2] = {-1, -1};
@@ -161,6 +164,21 @@ TEST_F(ReadLoopTest, WhatIsTypedWhileTheScreenIsNotShownIsDropped) {
         back_end.type("b");
     };
     EXPECT_EQ(keys(1), (std::vector<int>{'b'}));
+}
+
+TEST_F(ReadLoopTest, ABackEndThatGivesPcBytesHasThemHandedOnAsTheyAreWithNoEscapeWait) {
+    back_end.pc_bytes = true;
+    back_end.type(std::string("\x1b[A\0\x48", 5));
+    EXPECT_EQ(keys(5), (std::vector<int>{27, '[', 'A', 0, 0x48}));
+    back_end.type("\x1b");
+    EXPECT_EQ(keys(1), (std::vector<int>{27}));
+    EXPECT_EQ(std::count(back_end.calls.begin(), back_end.calls.end(), "learn"), 0);
+
+    back_end.type("ab");
+    EXPECT_EQ(keys(1), (std::vector<int>{'a'}));
+    loop.discard_pending(); // the "b" already read goes too
+    back_end.type("c");
+    EXPECT_EQ(keys(1), (std::vector<int>{'c'}));
 }
 
 TEST_F(ReadLoopTest, DiscardingDropsWhatWasTypedAheadAndAKeyHalfRead) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "input/key_table.hpp"
+#include "loop/input_handle.hpp"
 #include "pc/screen.hpp"
 
 #include <cstddef>
@@ -12,13 +13,19 @@
 
 class ConsoleBackEnd {
   public:
-    // The descriptor the loop's sleep watches: readable when the input has bytes, or has gone.
-    virtual int input_fd() const = 0;
+    // What the loop's sleep watches: a descriptor readable when the input has bytes, or has gone
+    // (POSIX), or a console input handle signalled while it holds events (Windows).
+    virtual InputHandle input_handle() const = 0;
 
     // What the input has now, without waiting, up to into.size() bytes: how many were read; 0
-    // when there was nothing after all (a read cut short by a signal); -1 once the input has gone
-    // away for good (the terminal closed).
+    // when there was nothing after all (a read cut short by a signal, events that are no key);
+    // -1 once the input has gone away for good (the terminal closed).
     virtual std::ptrdiff_t read_input(std::span<std::uint8_t> into) = 0;
+
+    // Whether read_input gives the PC keyboard's bytes already (a console whose key events carry
+    // scan codes), which the loop then hands on as they are, or a terminal's bytes for the
+    // decoder.
+    virtual bool gives_pc_bytes() const { return false; }
 
     // Drops what was typed and not yet read.
     virtual void drop_typed_ahead() = 0;

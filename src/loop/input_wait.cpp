@@ -12,7 +12,8 @@ constexpr int FALLBACK_POLL_MS = 100;
 
 } // namespace
 
-Wake input_wait(int input_fd, int timeout_ms) {
+Wake input_wait(InputHandle input, int timeout_ms) {
+    const int input_fd = static_cast<int>(input);
     const int wake = wake_fd();
     std::array<pollfd, 2> fds{{
         {input_fd, POLLIN, 0}, {wake, POLLIN, 0}, // poll passes over a negative descriptor

@@ -17,11 +17,19 @@ class KeyLog {
     // Opens the file ZIBEDIT_KEYLOG names, if it is set and not empty: for appending, never
     // through a symbolic link, nor waiting for a reader of a FIFO. Only a file of the user's own
     // is taken: a new one, or a regular file the user owns, made 0600 either way; another
-    // user's file, a device or a FIFO is refused. On failure or refusal, says so in one line on
-    // standard error (called before the screen is taken, so the line stays on the terminal)
-    // and logs nothing.
+    // user's file, a device or a FIFO is refused. On Windows: a file on a disk that is no link. On
+    // failure or refusal, says so in one line on standard error (called before the screen is taken,
+    // so the line stays on the terminal) and logs nothing.
     void open_from_environment();
-    bool active() const { return fd_ >= 0; }
+#ifdef _WIN32
+    bool active() const {
+        return handle_ != nullptr;
+    }
+#else
+    bool active() const {
+        return fd_ >= 0;
+    }
+#endif
 
     // One read: the bytes it brought (none: the escape delay passed) and what they gave.
     void record(std::span<const std::uint8_t> received, std::span<const std::uint8_t> given);
@@ -29,5 +37,10 @@ class KeyLog {
     void close();
 
   private:
+    // The open file: a descriptor (key_log.cpp), or a HANDLE on Windows (key_log_windows.cpp).
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
     int fd_ = -1;
+#endif
 };

@@ -15,6 +15,14 @@ namespace {
 // Sleeps without a time limit.
 constexpr int NO_TIMEOUT = -1;
 
+// The input's going away ends the program as a hangup does. Windows has no SIGHUP: its number
+// on every POSIX system, 1, stands in, so a script reads the same status everywhere.
+#ifdef SIGHUP
+constexpr int HANGUP = SIGHUP;
+#else
+constexpr int HANGUP = 1;
+#endif
+
 } // namespace
 
 std::uint8_t ReadLoop::read_key(Screen& screen) {
@@ -23,8 +31,8 @@ std::uint8_t ReadLoop::read_key(Screen& screen) {
     }
     // The rest of a burst already read (the scan code after a 0, a paste): no wait, so nothing
     // to draw yet.
-    if (decoder_.has_byte()) {
-        return decoder_.next_byte();
+    if (has_byte()) {
+        return next_byte();
     }
     back_end_.render(screen);
     // Keys typed before the first screen was out wait unread and are decoded all the same.
@@ -32,8 +40,15 @@ std::uint8_t ReadLoop::read_key(Screen& screen) {
         keys_ready_ = true;
         back_end_.ready_keys();
     }
-    while (!decoder_.has_byte()) {
+    while (!has_byte()) {
         wait_once(screen);
+    }
+    return next_byte();
+}
+
+std::uint8_t ReadLoop::next_byte() {
+    if (direct_next_ < direct_count_) {
+        return direct_[direct_next_++];
     }
     return decoder_.next_byte();
 }
@@ -61,13 +76,13 @@ void ReadLoop::wait_once(Screen& screen) {
     }
     // A wake-up noted after the looks above wakes the sleep at once: it writes to the pipe the
     // sleep watches.
-    const Wake wake =
-        input_wait(back_end_.input_fd(), decoder_.needs_quiet() ? escape_delay_ms_ : NO_TIMEOUT);
+    const Wake wake = input_wait(back_end_.input_handle(),
+                                 decoder_.needs_quiet() ? escape_delay_ms_ : NO_TIMEOUT);
     if (wake == Wake::Quiet && decoder_.needs_quiet()) {
         decoder_.feed(InputEvent::quiet());
         log_read({});
     } else if (wake == Wake::Input && !read_input()) {
-        end_program(128 + SIGHUP);
+        end_program(128 + HANGUP);
     }
 }
 
@@ -84,6 +99,13 @@ bool ReadLoop::read_input() {
         return true;
     }
     const std::span<const std::uint8_t> received(bytes.data(), static_cast<std::size_t>(got));
+    if (back_end_.gives_pc_bytes()) {
+        std::memcpy(direct_.data(), received.data(), received.size());
+        direct_next_ = 0;
+        direct_count_ = received.size();
+        log_read(received);
+        return true;
+    }
     // Every key sequence starts with an Escape, so the input's own are learned when the first one
     // arrives.
     if (!keys_learned_ && std::memchr(received.data(), PCKEY_ESCAPE, received.size()) != nullptr) {
@@ -105,12 +127,16 @@ void ReadLoop::forget_partial_key() {
     while (decoder_.has_byte()) {
         decoder_.next_byte();
     }
+    direct_next_ = direct_count_ = 0;
 }
 
 // The key log's line for one read: what came in and what the decoder made of it, all of which is
-// still waiting, since the input is read only when nothing is. No bytes: the quiet.
+// still waiting, since the input is read only when nothing is. No bytes: the quiet. PC bytes
+// read as they are give themselves.
 void ReadLoop::log_read(std::span<const std::uint8_t> received) {
-    if (key_log_.active()) {
+    if (key_log_.active() && back_end_.gives_pc_bytes()) {
+        key_log_.record(received, received);
+    } else if (key_log_.active()) {
         std::array<std::uint8_t, KeyDecoder::MOST_WAITING> given{};
         key_log_.record(received, {given.data(), decoder_.waiting(given)});
     }

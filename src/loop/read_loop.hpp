@@ -10,6 +10,8 @@
 #include "loop/key_log.hpp"
 #include "pc/screen.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 class ReadLoop {
@@ -36,6 +38,8 @@ class ReadLoop {
     void discard_pending();
 
   private:
+    bool has_byte() const { return decoder_.has_byte() || direct_next_ < direct_count_; }
+    std::uint8_t next_byte();
     void wait_once(Screen& screen);
     bool read_input();
     void forget_partial_key();
@@ -44,6 +48,10 @@ class ReadLoop {
     ConsoleBackEnd& back_end_;
     KeyDecoder decoder_;
     KeyLog key_log_;
+    // What a back end that gives PC bytes (gives_pc_bytes) read last, handed on as it is.
+    std::array<std::uint8_t, KeyDecoder::BURST> direct_{};
+    std::size_t direct_next_ = 0;
+    std::size_t direct_count_ = 0;
     int escape_delay_ms_ = DEFAULT_ESCAPE_DELAY_MS;
     bool keys_ready_ = false;
     bool keys_learned_ = false;

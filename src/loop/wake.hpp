@@ -12,7 +12,8 @@ bool wake_open();
 // Call it once nothing writes to the pipe any more.
 void wake_close();
 
-// The read end of the pipe, readable while a wake-up is unread; -1 when closed or none was made.
+// The read end of the pipe, readable while a wake-up is unread; -1 when closed or none was made,
+// and always on Windows, where an event stands for the pipe (wake_event_windows.hpp).
 int wake_fd();
 // Empties the pipe: its bytes said only "look at the notes".
 void wake_drain();

@@ -116,7 +116,7 @@ struct CursesTerminal::Session final : ConsoleBackEnd {
     Session& operator=(const Session&) = delete;
     ~Session() = default;
 
-    int input_fd() const override { return STDIN_FILENO; }
+    InputHandle input_handle() const override { return STDIN_FILENO; }
     std::ptrdiff_t read_input(std::span<std::uint8_t> into) override;
     void drop_typed_ahead() override { tcflush(STDIN_FILENO, TCIFLUSH); }
     void render(Screen& model) override { renderer.render(model); }
