@@ -1,12 +1,12 @@
-// zibedit on Windows: the console program. The command line comes in UTF-16 (wmain) and is
-// the program's own UTF-8 from here on; the screen is the console's (wincon/).
+// zibedit on Windows: the console program. The command line comes in UTF-16 and is the
+// program's own UTF-8 from here on; the screen is the console's (wincon/).
 
 #include "app/command_line.hpp"
+#include "app/windows_arguments.hpp"
 #include "files/read_bound.hpp"
 #include "save/pending_temp.hpp"
 #include "screens/edit_named_file.hpp"
 #include "screens/main_menu.hpp"
-#include "sys/wide_text.hpp"
 #include "wincon/windows_console.hpp"
 
 #include <cstddef>
@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -35,21 +33,11 @@ WindowsConsole* console_in_use = nullptr;
 } // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
-    // The arguments as UTF-8, for the whole run: the names in them are the program's text.
-    static std::vector<std::string> texts;
-    static std::vector<char*> args;
-    texts.reserve(static_cast<std::size_t>(argc));
-    for (int i = 0; i < argc; ++i) {
-        texts.push_back(utf8_from_utf16(argv[i]));
-    }
-    for (std::string& text : texts) {
-        args.push_back(text.data());
-    }
-    args.push_back(nullptr);
+    // The arguments as UTF-8, from the system's UTF-16: the names in them are the program's text.
+    const std::span<char* const> args = windows_utf8_arguments(argc, argv);
     // --check, --help and --version answer without a console, so a script or CI can ask; so
     // does an argument that cannot be used.
-    const StartRequest start =
-        run_command_line(std::span<char* const>(args.data(), static_cast<std::size_t>(argc)));
+    const StartRequest start = run_command_line(args);
     if (start.status) {
         return *start.status;
     }

@@ -4,27 +4,21 @@
 
 #include <string>
 #include <vector>
-#include <windows.h>
-// after windows.h, which it needs
-#include <shellapi.h>
 
-std::span<char* const> windows_utf8_arguments() {
+// Not CommandLineToArgvW: shell32 loads the window library, and a console process that has it is
+// no longer told of a logoff or a shutdown by its control handler.
+std::span<char* const> windows_utf8_arguments(int argc, wchar_t* argv[]) {
     static std::vector<std::string> texts;
     static std::vector<char*> pointers;
-    if (texts.empty()) {
-        int count = 0;
-        LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-        if (wide == nullptr) {
-            return {};
-        }
-        texts.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            texts.push_back(utf8_from_utf16(wide[i]));
-        }
-        LocalFree(static_cast<HLOCAL>(wide));
-        for (std::string& text : texts) {
-            pointers.push_back(text.data());
-        }
+    texts.clear();
+    pointers.clear();
+    texts.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) {
+        texts.push_back(utf8_from_utf16(argv[i]));
     }
-    return {pointers.data(), pointers.size()};
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return {pointers.data(), texts.size()};
 }

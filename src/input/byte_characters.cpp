@@ -125,7 +125,7 @@ CharactersOfByte ByteCharacters::take_locale(std::uint8_t byte) {
     std::size_t got = std::mbrtowc(&wc, &c, 1, &state_);
     if (got == NOT_YET && pending_ > 0) {
         const std::size_t held = std::size_t{pending_} + 1;
-        const std::size_t longest = MB_CUR_MAX;
+        const auto longest = static_cast<std::size_t>(MB_CUR_MAX);
         if (held >= longest || !can_finish(state_, longest - held)) {
             got = NO_CHARACTER;
         }

@@ -10,8 +10,8 @@
 #include <span>
 #include <windows.h>
 
-int main() {
-    const std::span<char* const> args = windows_utf8_arguments();
+int wmain(int argc, wchar_t* argv[]) {
+    const std::span<char* const> args = windows_utf8_arguments(argc, argv);
     const UINT before = GetConsoleOutputCP();
     UINT during = 0;
     {

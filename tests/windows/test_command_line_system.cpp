@@ -13,14 +13,15 @@
 
 namespace {
 
-// The test's command line ends with this argument (tests/windows/CMakeLists.txt): "café╔".
-constexpr const char* LAST_ARGUMENT = "caf\xc3\xa9\xe2\x95\x94";
-
 TEST(WindowsArguments, AreTheSystemsUtf16AsUtf8) {
-    const std::span<char* const> args = windows_utf8_arguments();
-    ASSERT_GE(args.size(), 2u);
-    EXPECT_STREQ(args.back(), LAST_ARGUMENT);
-    EXPECT_EQ(windows_utf8_arguments().data(), args.data()) << "kept for the whole run";
+    wchar_t program[] = L"zibedit";
+    wchar_t name[] = L"caf\u00e9\u2554";
+    wchar_t* argv[] = {program, name, nullptr};
+    const std::span<char* const> args = windows_utf8_arguments(2, argv);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_STREQ(args[0], "zibedit");
+    EXPECT_STREQ(args[1], "caf\xc3\xa9\xe2\x95\x94");
+    EXPECT_EQ(args.data()[2], nullptr) << "ended as argv is";
 }
 
 TEST(CommandLineSystem, BothSlashesPartTheDirectoryFromTheName) {
