@@ -101,10 +101,15 @@ TEST(ConsoleKeys, EachKeyGivesThePcBytesOfItsScanCodeCharacterAndShiftState) {
     }
 }
 
-TEST(ConsoleKeys, AKeysReleaseGivesNothing) {
+TEST(ConsoleKeys, AKeysReleaseGivesNothingButAltsAfterACharacterCodeOnTheKeypad) {
     ConsoleKeyEvent released = key('A', 0x1E, u'a');
     released.key_down = false;
     EXPECT_EQ(bytes_of(pc_key_for_console(released)), std::vector<int>{});
+    ConsoleKeyEvent alt_released = key(0x12, 0x38, 0);
+    alt_released.key_down = false;
+    EXPECT_EQ(bytes_of(pc_key_for_console(alt_released)), std::vector<int>{});
+    alt_released.character = u'é'; // Alt+130 on the keypad
+    EXPECT_EQ(bytes_of(pc_key_for_console(alt_released)), std::vector<int>{0x82});
 }
 
 TEST(ConsoleKeys, RepeatsRepeatAndOnlyWholeEventsAreTakenWhileTheyFit) {

@@ -164,7 +164,14 @@ std::optional<PcKey> named_key(const ConsoleKeyEvent& event, std::uint8_t mods) 
 
 } // namespace
 
+// Alt and a character code typed on the keypad: the console gives the character it makes with
+// Alt's release, the one release that brings something, as the PC gives it then.
+constexpr std::uint16_t VK_ALT = 0x12;
+
 PcKey pc_key_for_console(const ConsoleKeyEvent& event) {
+    if (!event.key_down && event.virtual_key == VK_ALT && event.character != 0) {
+        return pc_character_for(event.character, MOD_NONE);
+    }
     if (!event.key_down || lone_modifier(event.virtual_key)) {
         return NOTHING;
     }

@@ -32,8 +32,9 @@ struct ConsoleKeyEvent {
     std::uint32_t control_state = 0;
 };
 
-// The PC bytes of one press of the key: nothing (count 0) for a release, a lone modifier, or a
-// key the PC keyboard gives nothing for.
+// The PC bytes of one press of the key: nothing (count 0) for a release (but Alt's after a
+// character code typed on the keypad, which brings its character), a lone modifier, or a key the
+// PC keyboard gives nothing for.
 PcKey pc_key_for_console(const ConsoleKeyEvent& event);
 
 // The bytes of a run of events, each press given repeat_count times, into out: as many whole
