@@ -10,7 +10,12 @@ if [ ! -f "$build/compile_commands.json" ]; then
     echo "tidy.sh: no $build/compile_commands.json; configure first" >&2
     exit 2
 fi
-mapfile -t files < <(git ls-files '*.cpp')
+# The Windows program's own files (*_windows.cpp, tests/windows/ and any that includes the
+# Windows API) are built by the cross compiler, whose warnings are errors too in CI, and are left
+# out here.
+mapfile -t files < <(git ls-files '*.cpp' ':!:*_windows.cpp' ':!:tests/windows/*' |
+    xargs grep -L '^#include <windows.h>')
+others=$(( $(git ls-files '*.cpp' | wc -l) - ${#files[@]} ))
 # Four at a time: the machine is shared. Clang's count of the warnings it generated (in system
 # headers, and filtered out by the checks) is noise; anything else it says on stderr is kept.
 if ! printf '%s\0' "${files[@]}" |
@@ -18,4 +23,4 @@ if ! printf '%s\0' "${files[@]}" |
     echo "clang-tidy: warnings found (above)" >&2
     exit 1
 fi
-echo "clang-tidy: ${#files[@]} files clean"
+echo "clang-tidy: ${#files[@]} files clean ($others of the Windows build only, not compiled here)"
