@@ -1,20 +1,14 @@
-# The manual page as plain text for the zip: formatted by man's own formatter where the build
-# machine has one (groff, or mandoc), its overstrikes taken out, lines ended CR LF.
+# The manual page as plain text for the zip, formatted by groff without overstrikes or escape
+# sequences (-P-cbou), lines ended CR LF as Notepad wants them.
 #   cmake -DPAGE=zibedit.1 -DOUT=zibedit.txt -P manual_text.cmake
 find_program(GROFF groff)
-find_program(MANDOC mandoc)
-if(GROFF)
-  execute_process(COMMAND ${GROFF} -man -Tascii -P-cbou ${PAGE} OUTPUT_VARIABLE text
-                  RESULT_VARIABLE status)
-elseif(MANDOC)
-  execute_process(COMMAND ${MANDOC} -T ascii ${PAGE} OUTPUT_VARIABLE text RESULT_VARIABLE status)
-else()
-  message(FATAL_ERROR "no formatter for the manual page: install groff or mandoc")
+if(NOT GROFF)
+  message(FATAL_ERROR "no groff to format the manual page with (Debian: groff)")
 endif()
+execute_process(COMMAND ${GROFF} -mandoc -Tascii -P-cbou ${PAGE} OUTPUT_VARIABLE text
+                RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the manual page did not format: ${status}")
 endif()
-# mandoc marks bold and underline by backspacing over a character.
-string(REGEX REPLACE ".\b" "" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE ${OUT} "${text}")
