@@ -10,7 +10,7 @@
 #include <span>
 
 // The bits of a key event's control key state, with the values the console gives them
-// (console_session_windows.cpp checks them against windows.h).
+// (windows_console.cpp checks them against windows.h).
 enum ConsoleControlState : std::uint32_t {
     CONSOLE_RIGHT_ALT = 0x0001, // AltGr, which the console gives as Ctrl and right Alt together
     CONSOLE_LEFT_ALT = 0x0002,
