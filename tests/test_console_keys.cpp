@@ -168,7 +168,7 @@ TEST(ConsoleCells, TheNoticeTellsBothSizesWrappedAtWordsToTheWindow) {
             line += static_cast<char>(cell.ch);
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        EXPECT_NE(line.front(), ' ');
+        EXPECT_TRUE(line.empty() || line.front() != ' ') << line; // no line starts with a blank
         text += (text.empty() || line.empty() ? "" : " ") + line;
     }
     EXPECT_EQ(text, "zibedit needs a console window of at least 80x24; this one is 30x8. Enlarge "
