@@ -3,6 +3,7 @@
 #pragma once
 
 #include "files/name_case.hpp"
+#include "sys/path_separator.hpp" // last_path_separator
 
 // While the command line answers (an option's output, a refusal), standard output and error
 // show the program's text right. A terminal takes the locale's bytes as they stand; a Windows
@@ -24,9 +25,6 @@ extern const char* const MORE_TEXT;
 
 // Whether c parts a directory from the name after it: '/', and on Windows '\' too.
 bool is_path_separator(char c);
-
-// The last separator in path, or nullptr.
-const char* last_path_separator(const char* path);
 
 // 0 when the name leads to something (a directory, a file, ...), else why not: ENOENT or
 // ENOTDIR when there is nothing of that name, another error when it cannot be looked at.

@@ -23,10 +23,6 @@ bool is_path_separator(char c) {
     return c == '/';
 }
 
-const char* last_path_separator(const char* path) {
-    return std::strrchr(path, '/');
-}
-
 int look_at(const char* name) {
     struct stat st {};
     return stat(name, &st) == 0 ? 0 : errno;

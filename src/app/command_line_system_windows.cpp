@@ -146,16 +146,6 @@ bool is_path_separator(char c) {
     return c == '/' || c == '\\';
 }
 
-const char* last_path_separator(const char* path) {
-    const char* last = nullptr;
-    for (const char* p = path; *p != '\0'; ++p) {
-        if (is_path_separator(*p)) {
-            last = p;
-        }
-    }
-    return last;
-}
-
 int look_at(const char* name) {
     int error = 0;
     attributes_of(name, error);
