@@ -15,18 +15,21 @@ if ! command -v tmux >/dev/null; then
 fi
 wine=$1
 probe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-server="zib-wintext-$$"
+server="" servers=0
 work=$(mktemp -d)
 trap 'tmux -L "$server" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
 passed=0 failed=0
 
 # in_pane: runs the script $work/pane.sh in a fresh 80x25 pane in the work directory and keeps
-# the pane's text once the line END shows that it ended (a deadline of 60 s).
+# the pane's text once the line END shows that it ended (a deadline of 60 s). Each pane has a
+# server of its own: a new one under the name of a server still shutting down can meet its end.
 in_pane() {
+    pane=""
     tmux -L "$server" kill-server >/dev/null 2>&1
+    servers=$((servers + 1))
+    server="zib-wintext-$$-$servers"
     tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
         "env LC_ALL=C.UTF-8 WINEDEBUG=-all sh '$work/pane.sh'; echo END; sleep 600" || return
-    pane=""
     for _ in $(seq 1 300); do
         pane=$(tmux -L "$server" capture-pane -p) || return
         case $pane in *END*) return ;; esac
