@@ -52,6 +52,11 @@ constexpr std::uint16_t SCAN_F11 = 0x57;
 constexpr std::uint16_t SCAN_F12 = 0x58;
 constexpr std::uint16_t SCAN_KEYPAD_FIRST = 0x47; // 7 (Home) to . (Delete)
 constexpr std::uint16_t SCAN_KEYPAD_LAST = 0x53;
+// The digit or point of each of those keys, 0 for - and +.
+constexpr char KEYPAD_DIGITS[] = "789\0"
+                                 "456\0"
+                                 "1230.";
+static_assert(sizeof KEYPAD_DIGITS - 1 == SCAN_KEYPAD_LAST - SCAN_KEYPAD_FIRST + 1);
 
 // The keys from 0x47 to 0x53 without their characters, by scan code: the keypad's with NumLock
 // off, and the grey keys of the same codes. 0x4A and 0x4E are the keypad's - and +.
@@ -81,6 +86,23 @@ constexpr char MAIN_BLOCK[] = "\x1b"
                               "asdfghjkl;'`\0\\"
                               "zxcvbnm,./\0\0\0 ";
 constexpr std::uint16_t MAIN_BLOCK_FIRST = 0x01;
+
+// Whether Ctrl with the key of this character gives anything on the PC: a control character
+// (the letters, [ \ ] and 6 -), Ctrl+@ on the 2, or the space; the other keys give nothing.
+bool has_ctrl_form(char base) {
+    switch (base) {
+    case '[':
+    case '\\':
+    case ']':
+    case '2':
+    case '6':
+    case '-':
+    case ' ':
+        return true;
+    default:
+        return base >= 'a' && base <= 'z';
+    }
+}
 
 std::optional<char> main_block_character(std::uint16_t scan) {
     const std::size_t index = static_cast<std::size_t>(scan - MAIN_BLOCK_FIRST);
@@ -151,8 +173,20 @@ std::optional<PcKey> named_key(const ConsoleKeyEvent& event, std::uint8_t mods) 
     if (enhanced) {
         return pc_key_for({*key, mods}); // a grey key: Alt has codes of its own for it
     }
-    // The keypad: with NumLock on (and no Shift to turn it round) the key brings its digit or
-    // point as its character, which Ctrl and Alt take away; the PC's own rules for those.
+    // Shift turns NumLock round on the PC, while Ctrl and Alt act on the key alike either way:
+    // with NumLock off the digit, with it on the key's navigation. (A console may have done the
+    // turning itself already, and give the navigation key with Shift let go.)
+    if (mods == MOD_SHIFT) {
+        if ((event.control_state & CONSOLE_NUMLOCK) != 0) {
+            return pc_key_for({*key, MOD_NONE});
+        }
+        const char digit = KEYPAD_DIGITS[static_cast<std::size_t>(scan - SCAN_KEYPAD_FIRST)];
+        const char32_t ch =
+            event.character != 0 ? char32_t{event.character} : static_cast<char32_t>(digit);
+        return pc_keypad_for(ch, MOD_NONE);
+    }
+    // The keypad: with NumLock on the key brings its digit or point as its character, which
+    // Ctrl and Alt take away; the PC's own rules for those.
     if (event.character != 0) {
         return pc_keypad_for(event.character, mods);
     }
@@ -189,13 +223,24 @@ PcKey pc_key_for_console(const ConsoleKeyEvent& event) {
     if (alt && ctrl && ch >= 0x20 && ch != 0x7F) {
         return pc_character_for(ch, MOD_NONE);
     }
+    if (event.scan_code == SCAN_ESCAPE) {
+        return pc_character_for(PCKEY_ESCAPE, mods);
+    }
     const auto base = main_block_character(event.scan_code);
-    // Alt, and Ctrl where the layout gave no character (Ctrl+2), act on the key itself.
+    // Alt, and Ctrl where the layout gave no character (Ctrl+2), act on the key itself; Ctrl
+    // with a key that has no Ctrl form (Ctrl+1) gives nothing, as on the PC, though a console
+    // may pass the plain character on.
+    if (base && ctrl && !alt && (ch == 0 || ch == static_cast<unsigned char>(*base)) &&
+        !has_ctrl_form(*base)) {
+        return NOTHING;
+    }
     if (base && (alt || (ctrl && ch == 0))) {
         return pc_character_for(static_cast<unsigned char>(*base), mods);
     }
-    if (event.scan_code == SCAN_ESCAPE) {
-        return pc_character_for(PCKEY_ESCAPE, mods);
+    if (ch > 0 && ch < 0x20 && ctrl && !alt) {
+        // A control character the layout made, the key's own: Ctrl+H, I and M are no
+        // Backspace, Tab nor Enter here (those came by their scan codes above).
+        return pc_character_for(ch, MOD_NONE);
     }
     if (ch != 0) {
         return pc_character_for(ch, mods);

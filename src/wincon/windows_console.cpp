@@ -62,11 +62,30 @@ struct Session final : ConsoleBackEnd {
         renderer.invalidate();
         renderer.render(model);
     }
-    void restore();
+    void restore(bool close_buffer);
 };
 
 Session session;
 std::atomic<void (*)()> forced_end_cleanup{nullptr};
+
+// Who ends the process at a request to end: the main thread, which gives the console back in
+// finish() and exits, or the control handler, which does so itself after the grace time. The
+// first to claim it ends the process; the other only waits for the end, so that two exits never
+// race nor the exit code depend on which came first.
+enum EndOwner : int { NOBODY, MAIN_THREAD, CONTROL_HANDLER };
+std::atomic<int> end_owner{NOBODY};
+
+bool claim_end(EndOwner owner) {
+    int expected = NOBODY;
+    return end_owner.compare_exchange_strong(expected, owner);
+}
+
+// The other thread has the end in hand: nothing to do but let it end the process.
+[[noreturn]] void wait_for_the_end() {
+    for (;;) {
+        Sleep(INFINITE);
+    }
+}
 
 ConsoleKeyEvent key_event_of(const KEY_EVENT_RECORD& key) {
     return {key.bKeyDown != 0,
@@ -116,8 +135,11 @@ void Session::resized(Screen& model) {
     renderer.render(model);
 }
 
-// Every way back to the user's console, once, from whichever thread gets here first.
-void Session::restore() {
+// Every way back to the user's console, once, from whichever thread gets here first. Only the
+// main thread, which draws on the buffer, may close it: from the control handler it stays open
+// (the process is ending), so that a drawing the main thread is still at never meets a closed
+// handle, nor one the system gave since to something else.
+void Session::restore(bool close_buffer) {
     if (!active.exchange(false)) {
         return;
     }
@@ -137,8 +159,10 @@ void Session::restore() {
     }
     SetConsoleMode(input, mode);
     SetConsoleTitleW(user_title.data());
-    CloseHandle(buffer);
-    buffer = nullptr;
+    if (close_buffer) {
+        CloseHandle(buffer);
+        buffer = nullptr;
+    }
 }
 
 // Ctrl+C's key, as the console gives it when it is no signal; put into the input for a console
@@ -165,7 +189,8 @@ void put_ctrl_c_key() {
 // the input. Closing the window, a logoff or a shutdown is a request to end: the program ends by
 // itself at its next key wait, a save let finish; if it has not done so after a grace time, the
 // console is given back and a pending temporary file removed here, before Windows ends the
-// process.
+// process. Where the main thread gave the console back itself, it ends the process, and this
+// thread only waits. Everything here is atomics and system calls: nothing is allocated.
 BOOL WINAPI on_console_control(DWORD control) {
     int end = 0;
     switch (control) {
@@ -185,10 +210,14 @@ BOOL WINAPI on_console_control(DWORD control) {
         return FALSE;
     }
     wake_note_end(end);
-    for (DWORD waited = 0; waited < END_GRACE_MS && session.active; waited += END_LOOK_MS) {
+    for (DWORD waited = 0; waited < END_GRACE_MS && session.active && end_owner.load() == NOBODY;
+         waited += END_LOOK_MS) {
         Sleep(END_LOOK_MS);
     }
-    session.restore();
+    if (!claim_end(CONTROL_HANDLER)) {
+        wait_for_the_end();
+    }
+    session.restore(false);
     if (void (*cleanup)() = forced_end_cleanup.load()) {
         cleanup();
     }
@@ -258,8 +287,8 @@ bool WindowsConsole::start() {
     s.active = true;
     SetConsoleCtrlHandler(on_console_control, TRUE);
     if (SetConsoleActiveScreenBuffer(s.buffer) == 0) {
-        s.restore();
         SetConsoleCtrlHandler(on_console_control, FALSE);
+        s.restore(true);
         error_ = "cannot show the program's console screen buffer";
         return false;
     }
@@ -274,7 +303,10 @@ bool WindowsConsole::start() {
 
 std::uint8_t WindowsConsole::read_key(Screen& screen) {
     if (!started_ || !session.active) {
-        end_program(1);
+        // Given back by the control handler at a request to end: the request's exit code, as
+        // the handler's own end gives it.
+        const int end = wake_end_request();
+        end_program(end != 0 ? 128 + end : 1);
     }
     return session.loop.read_key(screen);
 }
@@ -295,6 +327,9 @@ void WindowsConsole::finish() {
         return;
     }
     started_ = false;
-    session.restore();
+    if (!claim_end(MAIN_THREAD)) {
+        wait_for_the_end(); // the control handler gives the console back and ends the process
+    }
+    session.restore(true);
     SetConsoleCtrlHandler(on_console_control, FALSE);
 }

@@ -34,7 +34,9 @@ class WindowsConsole : public KeySource {
     std::uint8_t read_key(Screen& screen) override;
     void discard_pending() override;
 
-    // Gives the user's console back. Safe to call twice, and from the control handler's thread.
+    // Gives the user's console back, for the program's end; safe to call twice. Where the
+    // control handler has begun to give it back at a request to end, waits instead for the end
+    // of the process, which the handler brings with the request's exit code.
     void finish();
 
     // 128 + the number of a request to end that came while no key was awaited (during a save,
