@@ -6,6 +6,7 @@
 #include "save/in_place_save.hpp"
 #include "save/pending_temp.hpp"
 #include "sys/wide_text.hpp"
+#include "sys/windows_file_calls.hpp"
 #include "sys/windows_files.hpp"
 
 #include <algorithm>
@@ -13,11 +14,19 @@
 #include <vector>
 #include <windows.h>
 
+// The commit note of pending_temp_windows.cpp, which only this save takes: between the two the
+// console's end handler removes nothing, for a while, but waits for the files to be in place.
+// false: the handler has already removed the temporary file, as the program ends.
+bool begin_pending_commit();
+// pending: the path the handler is to remove from now on (copied), nullptr for none.
+void end_pending_commit(const wchar_t* pending);
+
 // The save on Windows: a temporary file beside the old one, written and flushed, then put in
 // its place by ReplaceFileW, which gives it the old file's ACL, attributes, alternate data
-// streams and creation time; a new file is moved to its free name, never over one that appeared
-// meanwhile. A file with other names (hard links), or one the system will not replace (its
-// directory closed to this user, say), is written in place with its old text kept to put back.
+// streams and creation time, but not its owner; a new file is moved to its free name, never over
+// one that appeared meanwhile. A file with other names (hard links), one of another owner than
+// the saver's new files have, or one the system will not replace (its directory closed to this
+// user, say), is written in place with its old text kept to put back.
 namespace {
 
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -92,14 +101,15 @@ std::error_code look_at_target(const char* name, Target& target, SaveResult& res
         if (!final_path(seen.get(), result.through_link.data(), result.through_link.size())) {
             return errno_code(ENAMETOOLONG);
         }
-        target.path = L"\\\\?\\" + utf16_from_utf8(result.through_link.data());
+        target.path = long_path_of(result.through_link.data());
     }
     return {};
 }
 
-// The directory part of path with its separator, "" for a bare name.
+// The directory part of path with its separator, "" for a bare name; a drive's own ("D:") for
+// a name relative to that drive's current directory.
 std::wstring directory_of(const std::wstring& path) {
-    const std::size_t at = path.find_last_of(L"\\/");
+    const std::size_t at = path.find_last_of(L"\\/:");
     return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
 }
 
@@ -117,6 +127,35 @@ std::wstring beside_name(const std::wstring& directory) {
         seed /= 36;
     }
     return name;
+}
+
+// A free name for the old file while the replace puts the new one in its place: its own name
+// and ".zibedit-old", so that one left behind by a failure is known for what it holds.
+std::wstring backup_name(const std::wstring& path) {
+    constexpr std::size_t NAME_UNITS_MAX = 255;
+    const std::wstring directory = directory_of(path);
+    const std::wstring own = path.substr(directory.size()) + L".zibedit-old";
+    for (int tries = 0; tries < TEMP_TRIES && own.size() + 3 <= NAME_UNITS_MAX; ++tries) {
+        const std::wstring name =
+            directory + own + (tries == 0 ? std::wstring() : L"-" + std::to_wstring(tries + 1));
+        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return name;
+        }
+    }
+    return beside_name(directory);
+}
+
+// Removes a file the save no longer needs; false when it stays. A delete refused (another
+// program's handle that does not share deletion, say) is tried once more by a handle that
+// deletes it when closed.
+bool remove_file(const std::wstring& path) {
+    if (windows_file_calls().remove(path.c_str()) != 0) {
+        return true;
+    }
+    const Handle last(CreateFileW(path.c_str(), DELETE, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return last && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 // The temporary file: removed on every way out unless kept, and known to the end handler.
@@ -149,15 +188,21 @@ class TempFile {
         handle_ = INVALID_HANDLE_VALUE;
         return closed;
     }
-    void keep() {
-        forget_pending_temp();
-        path_.clear();
+    // From the renames' start to their end the end handler removes nothing.
+    bool begin_commit() { return begin_pending_commit(); }
+    // The renames are over: pending is the file to remove now, the temporary one or the old one
+    // under its backup name, nullptr when none is (both kept, or the new file under its name).
+    void end_commit(const std::wstring* pending) {
+        path_ = pending != nullptr ? *pending : std::wstring();
+        end_pending_commit(pending != nullptr ? pending->c_str() : nullptr);
     }
-    // The file it was is the new one now; the one under path is its to remove instead.
-    void now_named(const std::wstring& path) {
-        forget_pending_temp();
-        path_ = path;
-        note_pending_temp(-1, utf8_from_utf16(path_).c_str());
+    // Removes the old file under its backup name; where the system keeps it, the end handler is
+    // left to try again.
+    void remove_backup() {
+        if (remove_file(path_)) {
+            forget_pending_temp();
+        }
+        path_.clear();
     }
     void discard() {
         if (handle_ != INVALID_HANDLE_VALUE) {
@@ -251,10 +296,40 @@ bool may_write(const Target& target) {
     return probe || GetLastError() != ERROR_ACCESS_DENIED;
 }
 
-enum class RenameEnd { Done, Failed, Refused };
+// The owner of the file at path, into described (its security descriptor); nullptr when the
+// system will not tell.
+PSID owner_of(const std::wstring& path, std::vector<char>& described) {
+    DWORD needed = 0;
+    GetFileSecurityW(path.c_str(), OWNER_SECURITY_INFORMATION, nullptr, 0, &needed);
+    described.assign(needed, 0);
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (needed == 0 ||
+        !GetFileSecurityW(path.c_str(), OWNER_SECURITY_INFORMATION, described.data(), needed,
+                          &needed) ||
+        !GetSecurityDescriptorOwner(described.data(), &owner, &defaulted)) {
+        return nullptr;
+    }
+    return owner;
+}
+
+// Whether the temporary file was given the old file's owner: the replace keeps a file's ACL but
+// not its owner, which is whoever the system makes the saver's new files owned by.
+bool same_owner(const std::wstring& old_file, const std::wstring& new_file) {
+    std::vector<char> old_described;
+    std::vector<char> new_described;
+    const PSID old_owner = owner_of(old_file, old_described);
+    const PSID new_owner = owner_of(new_file, new_described);
+    return old_owner != nullptr && new_owner != nullptr && EqualSid(old_owner, new_owner);
+}
+
+enum class RenameEnd { Done, Failed, Refused, Lost };
 
 // Refused: the system would not take the file's place (its directory closed to this user, a
-// replace it refuses), the old file untouched: the save is made in place instead.
+// replace it refuses, an owner the new file would not have), the old file untouched: the save
+// is made in place instead. Lost: the replace stopped half way and neither file could be put
+// under the name: both are kept beside it, the old text under the name and ".zibedit-old", the
+// new one in the temporary file.
 RenameEnd save_by_rename(const Target& target, const char* text, std::size_t size,
                          std::error_code& error) {
     TempFile temp;
@@ -263,6 +338,11 @@ RenameEnd save_by_rename(const Target& target, const char* text, std::size_t siz
         error = windows_error();
         return target.exists && error == std::errc::permission_denied ? RenameEnd::Refused
                                                                       : RenameEnd::Failed;
+    }
+    // A file of another owner, or one whose owner cannot be told, is written in place, which
+    // keeps its owner.
+    if (target.exists && !same_owner(target.path, temp.path())) {
+        return RenameEnd::Refused;
     }
     if (!write_at(temp.handle(), 0, text, size) || !FlushFileBuffers(temp.handle())) {
         error = windows_error();
@@ -277,29 +357,48 @@ RenameEnd save_by_rename(const Target& target, const char* text, std::size_t siz
         error = FileError::Changed;
         return RenameEnd::Failed;
     }
+    if (!temp.begin_commit()) {
+        error = errno_code(ECANCELED);
+        return RenameEnd::Failed;
+    }
+    const WindowsFileCalls& calls = windows_file_calls();
     if (!target.exists) {
-        if (!MoveFileExW(temp.path().c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (!calls.move(temp.path().c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
             const DWORD failed = GetLastError();
+            temp.end_commit(&temp.path());
             error = failed == ERROR_ALREADY_EXISTS || failed == ERROR_FILE_EXISTS
                         ? make_error_code(FileError::Changed)
                         : errno_code(errno_of_windows_error(failed));
             return RenameEnd::Failed;
         }
-        temp.keep();
+        temp.end_commit(nullptr);
         return RenameEnd::Done;
     }
     // The old file goes to a backup name first, so that a replace that fails half way leaves
-    // both files under names the save knows, and the old one is put back.
-    const std::wstring backup = beside_name(directory_of(target.path));
-    if (!ReplaceFileW(target.path.c_str(), temp.path().c_str(), backup.c_str(), 0, nullptr,
-                      nullptr)) {
+    // both files under names the save knows.
+    const std::wstring backup = backup_name(target.path);
+    if (!calls.replace(target.path.c_str(), temp.path().c_str(), backup.c_str())) {
         const DWORD failed = GetLastError();
         if (failed == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-            // The old file is under the backup name: back to its own.
-            const bool back = MoveFileExW(backup.c_str(), target.path.c_str(), 0) != 0;
-            error = back ? errno_code(EACCES) : windows_error();
-            return RenameEnd::Failed;
+            // The old file is under the backup name and the name is free: the old file back to
+            // it, or else the new one, or else both are kept as they are and the save fails.
+            if (calls.move(backup.c_str(), target.path.c_str(), 0)) {
+                temp.end_commit(&temp.path());
+                error = errno_code(EACCES);
+                return RenameEnd::Failed;
+            }
+            if (calls.move(temp.path().c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+                // Saved: the replace has given the new file the old one's streams and attributes
+                // by then; the old file goes as it would have.
+                temp.end_commit(&backup);
+                temp.remove_backup();
+                return RenameEnd::Done;
+            }
+            error = windows_error();
+            temp.end_commit(nullptr);
+            return RenameEnd::Lost;
         }
+        temp.end_commit(&temp.path());
         error = errno_code(errno_of_windows_error(failed));
         // Refused before anything moved: the old file may not be renamed (its directory closed
         // to this user, another program holding it without letting it be deleted), but it may
@@ -309,8 +408,8 @@ RenameEnd save_by_rename(const Target& target, const char* text, std::size_t siz
                                failed == ERROR_ACCESS_DENIED || failed == ERROR_SHARING_VIOLATION;
         return untouched ? RenameEnd::Refused : RenameEnd::Failed;
     }
-    temp.now_named(backup); // the old file, removed now as the temporary file would be
-    temp.discard();
+    temp.end_commit(&backup); // the old file, removed now as the temporary file would be
+    temp.remove_backup();
     return RenameEnd::Done;
 }
 
@@ -395,6 +494,9 @@ SaveResult save_list_file(const char* name, LineTable& table, FileStamp& loaded,
     RenameEnd end = RenameEnd::Refused;
     if (!target.exists || target.facts.links <= 1) {
         end = save_by_rename(target, text.bytes.data(), text.size, result.error);
+    }
+    if (end == RenameEnd::Lost) {
+        result.written = true; // the name holds neither text: the old one was not put back
     }
     if (end == RenameEnd::Refused) {
         result.error.clear();

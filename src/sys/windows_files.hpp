@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct FileFacts {
     std::uint64_t volume_serial = 0; // the volume the file lies on
@@ -30,3 +31,8 @@ int last_windows_errno();
 // without the "\\?\" prefix, into path (size bytes, ended by a zero byte); false when the system
 // cannot tell or it does not fit.
 bool final_path(void* handle, char* path, std::size_t size);
+
+// The path final_path gave (UTF-8, no prefix) in the long form the file calls take whatever its
+// length: "\\?\" before a drive's path, "\\?\UNC\" in place of the two backslashes of a
+// share's (\\server\share\...).
+std::wstring long_path_of(const char* final);

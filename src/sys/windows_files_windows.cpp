@@ -1,5 +1,8 @@
 #include "sys/windows_files.hpp"
 
+#include "sys/wide_text.hpp"
+#include "sys/windows_file_calls.hpp"
+
 #include <cerrno>
 #include <cwchar>
 #include <windows.h>
@@ -101,4 +104,35 @@ bool final_path(void* handle, char* path, std::size_t size) {
         return false;
     }
     return true;
+}
+
+std::wstring long_path_of(const char* final) {
+    const std::wstring path = utf16_from_utf8(final);
+    if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+        return L"\\\\?\\UNC\\" + path.substr(2);
+    }
+    return L"\\\\?\\" + path;
+}
+
+namespace {
+
+int system_replace(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup) {
+    return ReplaceFileW(replaced, replacement, backup, 0, nullptr, nullptr);
+}
+int system_move(const wchar_t* from, const wchar_t* to, unsigned long flags) {
+    return MoveFileExW(from, to, flags);
+}
+int system_remove(const wchar_t* path) {
+    return DeleteFileW(path);
+}
+
+} // namespace
+
+WindowsFileCalls system_file_calls() {
+    return {&system_replace, &system_move, &system_remove};
+}
+
+WindowsFileCalls& windows_file_calls() {
+    static WindowsFileCalls calls = system_file_calls();
+    return calls;
 }

@@ -11,6 +11,8 @@
 #include "save/pending_temp.hpp"
 #include "save/safe_save.hpp"
 #include "sys/wide_text.hpp"
+#include "sys/windows_file_calls.hpp"
+#include "sys/windows_files.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -512,6 +514,260 @@ TEST_F(WinSave, ThePendingTemporaryFileIsRemovedFromAnotherThread) {
     forget_pending_temp();
     remove_pending_temp();
     EXPECT_EQ(entries(), (std::vector<std::string>{".zibedit-TEST02"}));
+}
+
+} // namespace
+
+// The commit note of the save's pending file (pending_temp_windows.cpp).
+bool begin_pending_commit();
+void end_pending_commit(const wchar_t* pending);
+
+namespace {
+
+// The save's renames and removals as a test sets them, the system's own back after it. Each
+// call is counted and given its arguments; a call set to fail fails with its error.
+struct FakeCalls {
+    DWORD stop_replace_half_way = 0; // the replace moves the old file to backup, then fails so
+    int moves_failing = 0;           // the first so many moves fail with ERROR_ACCESS_DENIED
+    int removes_failing = 0;         // and removes
+    bool hold_backup = false;        // the backup is held, not shared for deletion, once made
+    std::vector<std::wstring> replacements, backups;
+    HANDLE held = INVALID_HANDLE_VALUE;
+};
+FakeCalls fake;
+
+int fake_replace(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup) {
+    fake.replacements.push_back(replacement);
+    fake.backups.push_back(backup);
+    if (fake.stop_replace_half_way != 0) {
+        if (!MoveFileExW(replaced, backup, 0)) {
+            return 0;
+        }
+        SetLastError(fake.stop_replace_half_way);
+        return 0;
+    }
+    const int replaced_well = system_file_calls().replace(replaced, replacement, backup);
+    if (replaced_well && fake.hold_backup) {
+        fake.held =
+            CreateFileW(backup, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    return replaced_well;
+}
+int fake_move(const wchar_t* from, const wchar_t* to, unsigned long flags) {
+    if (fake.moves_failing > 0) {
+        --fake.moves_failing;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    return system_file_calls().move(from, to, flags);
+}
+int fake_remove(const wchar_t* path) {
+    if (fake.removes_failing > 0) {
+        --fake.removes_failing;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    return system_file_calls().remove(path);
+}
+
+class FakedCalls {
+  public:
+    explicit FakedCalls(const FakeCalls& set) {
+        fake = set;
+        windows_file_calls() = {&fake_replace, &fake_move, &fake_remove};
+    }
+    ~FakedCalls() {
+        windows_file_calls() = system_file_calls();
+        if (fake.held != INVALID_HANDLE_VALUE) {
+            CloseHandle(fake.held);
+        }
+        fake = FakeCalls{};
+    }
+    FakedCalls(const FakedCalls&) = delete;
+    FakedCalls& operator=(const FakedCalls&) = delete;
+};
+
+std::uint64_t file_index_of(const std::string& name) {
+    HANDLE file = CreateFileW(wide(name).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// A file of one's own goes by replace, a new file in its place, the old one under a backup name
+// that says whose it is while it exists.
+TEST_F(WinSave, AFileOfOnesOwnIsReplacedTheOldOneKeptUnderANameOfItsOwnMeanwhile) {
+    write("list.xjb", "OLD\r\n");
+    const std::uint64_t before = file_index_of("list.xjb");
+    LineTable table{};
+    FileStamp loaded;
+    ASSERT_FALSE(read_list_file(table, "list.xjb", &loaded));
+    table = table_of({"NEW\n"});
+    const FakedCalls calls({});
+    ASSERT_TRUE(save_list_file("list.xjb", table, loaded, StampCheck::SameName).ok());
+    EXPECT_EQ(read("list.xjb"), "NEW\r\n");
+    EXPECT_NE(file_index_of("list.xjb"), before);
+    ASSERT_EQ(fake.backups.size(), 1u);
+    EXPECT_EQ(fake.backups[0], L"list.xjb.zibedit-old");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"list.xjb"}));
+    // A file of that name is another's: the backup takes a free one.
+    write("list.xjb.zibedit-old", "THEIRS\r\n");
+    ASSERT_FALSE(read_list_file(table, "list.xjb", &loaded));
+    ASSERT_TRUE(save_list_file("list.xjb", table, loaded, StampCheck::SameName).ok());
+    EXPECT_EQ(fake.backups.back(), L"list.xjb.zibedit-old-2");
+    EXPECT_EQ(read("list.xjb.zibedit-old"), "THEIRS\r\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"list.xjb", "list.xjb.zibedit-old"}));
+}
+
+// The replace may stop between its renames, the old file under the backup name and none under
+// its own: the old file goes back, or else the new one takes the name, or else both stay and the
+// save fails, telling that the old text was not put back.
+TEST_F(WinSave, AReplaceStoppedHalfWayLeavesNoNameEmptyOrBothFilesKept) {
+    struct Case {
+        int moves_failing;
+        bool ok;
+        const char* named; // what the name holds after
+        bool both_kept;    // the old text under the backup name, the new in the temporary file
+    };
+    for (const Case c : {Case{0, false, "OLD\r\n", false}, Case{1, true, "NEW\r\n", false},
+                         Case{2, false, "<missing>", true}}) {
+        SCOPED_TRACE(c.moves_failing);
+        write("list.xjb", "OLD\r\n");
+        LineTable table{};
+        FileStamp loaded;
+        ASSERT_FALSE(read_list_file(table, "list.xjb", &loaded));
+        table = table_of({"NEW\n"});
+        FakeCalls set;
+        set.stop_replace_half_way = ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+        set.moves_failing = c.moves_failing;
+        const FakedCalls calls(set);
+        const SaveResult saved = save_list_file("list.xjb", table, loaded, StampCheck::SameName);
+        EXPECT_EQ(saved.ok(), c.ok) << saved.error.message();
+        EXPECT_EQ(read("list.xjb"), c.named);
+        ASSERT_EQ(fake.replacements.size(), 1u);
+        if (!c.both_kept) {
+            EXPECT_FALSE(saved.written);
+            EXPECT_EQ(entries(), (std::vector<std::string>{"list.xjb"}));
+            continue;
+        }
+        // Failed, and said so: the old text is neither under the name nor put back.
+        EXPECT_EQ(saved.error, std::errc::permission_denied);
+        EXPECT_TRUE(saved.written);
+        EXPECT_FALSE(saved.restored);
+        EXPECT_FALSE(saved.holds_new);
+        const std::string temporary = utf8_from_utf16(fake.replacements[0]);
+        const std::string backup = utf8_from_utf16(fake.backups[0]);
+        EXPECT_EQ(backup, "list.xjb.zibedit-old");
+        EXPECT_EQ(read(backup), "OLD\r\n");
+        EXPECT_EQ(read(temporary), "NEW\r\n");
+        remove_pending_temp(); // neither is the end handler's to remove
+        std::vector<std::string> left{temporary, backup};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(entries(), left);
+        for (const std::string& name : left) {
+            DeleteFileW(wide(name).c_str());
+        }
+    }
+}
+
+// The old file under its backup name is removed after the replace, by a handle that deletes it
+// on closing where a delete is refused; where it stays all the same, the end handler knows it.
+TEST_F(WinSave, TheBackupLeftByARefusedDeleteIsRemovedAnotherWayOrLeftToTheEndHandler) {
+    write("list.xjb", "OLD\r\n");
+    LineTable table{};
+    FileStamp loaded;
+    ASSERT_FALSE(read_list_file(table, "list.xjb", &loaded));
+    table = table_of({"NEW\n"});
+    {
+        FakeCalls set;
+        set.removes_failing = 1;
+        const FakedCalls calls(set);
+        ASSERT_TRUE(save_list_file("list.xjb", table, loaded, StampCheck::SameName).ok());
+        EXPECT_EQ(fake.removes_failing, 0);
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"list.xjb"}));
+    FakeCalls set;
+    set.removes_failing = 1;
+    set.hold_backup = true;
+    const FakedCalls calls(set);
+    ASSERT_TRUE(save_list_file("list.xjb", table, loaded, StampCheck::SameName).ok());
+    ASSERT_NE(fake.held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(read("list.xjb"), "NEW\r\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"list.xjb", "list.xjb.zibedit-old"}));
+    CloseHandle(fake.held);
+    fake.held = INVALID_HANDLE_VALUE;
+    remove_pending_temp();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"list.xjb"}));
+}
+
+// "D:list.xjb" is the file in drive D's current directory, which need not be the process's: the
+// temporary file is made there, on that drive, beside the file it replaces.
+TEST_F(WinSave, ADriveRelativeNameIsSavedBesideTheFileInThatDrivesCurrentDirectory) {
+    ASSERT_EQ(path_[1], L':');
+    const std::wstring drive = path_.substr(0, 2);
+    const std::wstring elsewhere = drive == L"C:" ? L"Z:\\" : L"C:\\";
+    ASSERT_TRUE(SetEnvironmentVariableW((L"=" + drive).c_str(), path_.c_str()));
+    write("list.xjb", "OLD\r\n");
+    ASSERT_TRUE(SetCurrentDirectoryW(elsewhere.c_str()));
+    const std::string name = utf8_from_utf16(drive) + "list.xjb";
+    wchar_t full[MAX_PATH];
+    ASSERT_NE(GetFullPathNameW(wide(name).c_str(), MAX_PATH, full, nullptr), 0u);
+    EXPECT_EQ(std::wstring(full), path_ + L"\\list.xjb") << "the drive's current directory";
+    LineTable table{};
+    FileStamp loaded;
+    const std::error_code opened = read_list_file(table, name.c_str(), &loaded);
+    table = table_of({"NEW\n"});
+    SaveResult saved;
+    std::wstring made_at;
+    {
+        const FakedCalls calls({});
+        saved = save_list_file(name.c_str(), table, loaded, StampCheck::SameName);
+        if (!fake.replacements.empty() &&
+            GetFullPathNameW(fake.replacements[0].c_str(), MAX_PATH, full, nullptr) != 0) {
+            made_at = full;
+        }
+    }
+    const SaveResult made = save_list_file((utf8_from_utf16(drive) + "fresh.xjb").c_str(), table,
+                                           loaded, StampCheck::IfLoadedIt);
+    ASSERT_TRUE(SetCurrentDirectoryW(path_.c_str()));
+    SetEnvironmentVariableW((L"=" + drive).c_str(), nullptr);
+    ASSERT_FALSE(opened) << opened.message();
+    ASSERT_TRUE(saved.ok()) << saved.error.message();
+    EXPECT_EQ(made_at.substr(0, path_.size() + 1), path_ + L"\\");
+    EXPECT_EQ(read("list.xjb"), "NEW\r\n");
+    ASSERT_TRUE(made.ok()) << made.error.message();
+    EXPECT_EQ(read("fresh.xjb"), "NEW\r\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"fresh.xjb", "list.xjb"}));
+}
+
+// The path a link leads to, in the long form the save's calls take: a share's keeps its server.
+TEST(WinLongPath, ADrivesPathAndASharesPathEachInTheirLongForm) {
+    EXPECT_EQ(long_path_of("C:\\lists\\a.xjb"), L"\\\\?\\C:\\lists\\a.xjb");
+    EXPECT_EQ(long_path_of("\\\\server\\share\\a.xjb"), L"\\\\?\\UNC\\server\\share\\a.xjb");
+}
+
+// While the save renames its files into place the end handler removes nothing, for a while, and
+// then the file the save names as pending.
+TEST_F(WinSave, TheEndHandlerRemovesNothingWhileTheSaveCommits) {
+    write(".zibedit-TEST01", "new\r\n");
+    write("list.xjb.zibedit-old", "old\r\n");
+    wchar_t full[MAX_PATH];
+    ASSERT_NE(GetFullPathNameW(L".zibedit-TEST01", MAX_PATH, full, nullptr), 0u);
+    note_pending_temp(-1, utf8_from_utf16(full).c_str());
+    ASSERT_TRUE(begin_pending_commit());
+    std::thread([] { remove_pending_temp(); }).join(); // gives up, the commit going on
+    EXPECT_EQ(entries(), (std::vector<std::string>{".zibedit-TEST01", "list.xjb.zibedit-old"}));
+    ASSERT_NE(GetFullPathNameW(L"list.xjb.zibedit-old", MAX_PATH, full, nullptr), 0u);
+    end_pending_commit(full);
+    std::thread([] { remove_pending_temp(); }).join();
+    EXPECT_EQ(entries(), (std::vector<std::string>{".zibedit-TEST01"}));
+    // Nothing named: nothing removed.
+    ASSERT_TRUE(begin_pending_commit());
+    end_pending_commit(nullptr);
+    remove_pending_temp();
+    EXPECT_EQ(entries(), (std::vector<std::string>{".zibedit-TEST01"}));
 }
 
 } // namespace
