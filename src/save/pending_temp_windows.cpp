@@ -1,5 +1,7 @@
 #include "save/pending_temp.hpp"
 
+#include "save/pending_commit_windows.hpp"
+
 #include <array>
 #include <atomic>
 #include <cstring>

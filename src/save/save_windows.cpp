@@ -4,6 +4,7 @@
 #include "files/file_facts_stamp.hpp"
 #include "files/list_file.hpp"
 #include "save/in_place_save.hpp"
+#include "save/pending_commit_windows.hpp"
 #include "save/pending_temp.hpp"
 #include "sys/wide_text.hpp"
 #include "sys/windows_file_calls.hpp"
@@ -13,13 +14,6 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-
-// The commit note of pending_temp_windows.cpp, which only this save takes: between the two the
-// console's end handler removes nothing, for a while, but waits for the files to be in place.
-// false: the handler has already removed the temporary file, as the program ends.
-bool begin_pending_commit();
-// pending: the path the handler is to remove from now on (copied), nullptr for none.
-void end_pending_commit(const wchar_t* pending);
 
 // The save on Windows: a temporary file beside the old one, written and flushed, then put in
 // its place by ReplaceFileW, which gives it the old file's ACL, attributes, alternate data

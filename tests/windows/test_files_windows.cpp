@@ -8,6 +8,7 @@
 #include "files/list_file.hpp"
 #include "files/name_case.hpp"
 #include "save/other_file.hpp"
+#include "save/pending_commit_windows.hpp"
 #include "save/pending_temp.hpp"
 #include "save/safe_save.hpp"
 #include "sys/wide_text.hpp"
@@ -515,14 +516,6 @@ TEST_F(WinSave, ThePendingTemporaryFileIsRemovedFromAnotherThread) {
     remove_pending_temp();
     EXPECT_EQ(entries(), (std::vector<std::string>{".zibedit-TEST02"}));
 }
-
-} // namespace
-
-// The commit note of the save's pending file (pending_temp_windows.cpp).
-bool begin_pending_commit();
-void end_pending_commit(const wchar_t* pending);
-
-namespace {
 
 // The save's renames and removals as a test sets them, the system's own back after it. Each
 // call is counted and given its arguments; a call set to fail fails with its error.
