@@ -33,7 +33,6 @@ struct FunctionScans {
 };
 
 // F1-F10 count up in four blocks of ten; F11 and F12 came later and sit apart.
-constexpr std::uint8_t F1_SCAN = 0x3B;
 constexpr std::uint8_t SHIFT_F1_SCAN = 0x54;
 constexpr std::uint8_t CTRL_F1_SCAN = 0x5E;
 constexpr std::uint8_t ALT_F1_SCAN = 0x68;
@@ -48,18 +47,15 @@ FunctionScans function_scans(int index) {
         return F12_SCANS;
     }
     const auto i = static_cast<std::uint8_t>(index);
-    return {static_cast<std::uint8_t>(F1_SCAN + i), static_cast<std::uint8_t>(SHIFT_F1_SCAN + i),
+    return {static_cast<std::uint8_t>(SCAN_F1 + i), static_cast<std::uint8_t>(SHIFT_F1_SCAN + i),
             static_cast<std::uint8_t>(CTRL_F1_SCAN + i),
             static_cast<std::uint8_t>(ALT_F1_SCAN + i)};
 }
 
-constexpr std::uint8_t SCAN_ESCAPE = 0x01;
 constexpr std::uint8_t SCAN_CENTER = 0x4C;
 constexpr std::uint8_t SCAN_CTRL_CENTER = 0x8F;
 constexpr std::uint8_t SCAN_ALT_KEYPAD_ENTER = 0xA6;
-constexpr std::uint8_t SCAN_BACKSPACE = 0x0E;
-constexpr std::uint8_t SCAN_ENTER = 0x1C;
-constexpr std::uint8_t SCAN_SHIFT_TAB = 0x0F;
+constexpr std::uint8_t SCAN_SHIFT_TAB = SCAN_TAB;
 constexpr std::uint8_t SCAN_CTRL_TAB = 0x94;
 constexpr std::uint8_t SCAN_ALT_TAB = 0xA5;
 // Ctrl+@ (Ctrl+2): the PC gives it as 0 then 3, so a lone 0 never appears.

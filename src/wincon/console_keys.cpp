@@ -37,16 +37,12 @@ bool lone_modifier(std::uint16_t vk) {
 constexpr std::uint16_t VK_CANCEL_KEY = 0x03;
 constexpr std::uint8_t CTRL_C = 3;
 
-// The scan codes of the PC keyboard's set 1 that the console passes on.
-constexpr std::uint16_t SCAN_ESCAPE = 0x01;
-constexpr std::uint16_t SCAN_BACKSPACE = 0x0E;
-constexpr std::uint16_t SCAN_TAB = 0x0F;
-constexpr std::uint16_t SCAN_ENTER = 0x1C; // the keypad's Enter too, as an enhanced key
+// The scan codes of the PC keyboard's set 1 that the console passes on, besides the keys' own
+// (pc_key_codes.hpp; the keypad's Enter is SCAN_ENTER too, as an enhanced key).
 constexpr std::uint16_t SCAN_SLASH = 0x35; // the keypad's / too, as an enhanced key
 constexpr std::uint16_t SCAN_KEYPAD_STAR = 0x37;
 constexpr std::uint16_t SCAN_KEYPAD_MINUS = 0x4A;
 constexpr std::uint16_t SCAN_KEYPAD_PLUS = 0x4E;
-constexpr std::uint16_t SCAN_F1 = 0x3B;
 constexpr std::uint16_t SCAN_F10 = 0x44;
 constexpr std::uint16_t SCAN_F11 = 0x57;
 constexpr std::uint16_t SCAN_F12 = 0x58;
