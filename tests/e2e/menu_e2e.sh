@@ -45,28 +45,7 @@ if start_menu "$ZIBEDIT"; then
 else
     e2e_fail "the menu appears" "no '$MENU_LAST_ITEM' within ${E2E_TIMEOUT}s"
 fi
-DOUBLE_29=$(printf '═%.0s' $(seq 29))
-DOUBLE_39=$(printf '═%.0s' $(seq 39))
-e2e_expect "title frame top" "╔${DOUBLE_29}╗" "$(e2e_text_at 24 2 31)"
-e2e_expect "title line" "║  ZIB - BACKUP - EDITOR v1.5 ║" "$(e2e_text_at 24 3 31)"
-e2e_expect "title frame bottom" "╚${DOUBLE_29}╝" "$(e2e_text_at 24 6 31)"
-e2e_expect "menu frame top" "╔${DOUBLE_39}╗" "$(e2e_text_at 19 10 41)"
-e2e_expect "menu frame side" "║" "$(e2e_text_at 59 15 1)"
-e2e_expect "menu frame bottom" "╚${DOUBLE_39}╝" "$(e2e_text_at 19 20 41)"
-row=12
-for item in " 1  Edit a Defaults File" " 2  Edit an Exclude File" " 3  Edit an Include File" \
-    " 4  Return to ZIB"; do
-    e2e_expect "menu item on row $row" "$item" "$(e2e_text_at 26 $row ${#item})"
-    row=$((row + 2))
-done
-e2e_expect "screen bright white on blue" "fg=97 bg=44 bold=0 reverse=0" "$(e2e_style_at 1 1)"
-e2e_expect "bottom-right cell bright white on blue" "fg=97 bg=44 bold=0 reverse=0" \
-    "$(e2e_style_at 80 25)"
-e2e_expect "title yellow on black" "fg=93 bg=40 bold=0 reverse=0" "$(e2e_style_at 26 3)"
-e2e_expect "menu frame yellow on blue" "fg=93 bg=44 bold=0 reverse=0" "$(e2e_style_at 19 10)"
-e2e_expect "number yellow on red" "fg=93 bg=41 bold=0 reverse=0" "$(e2e_style_at 27 14)"
-e2e_expect "item yellow on blue" "fg=93 bg=44 bold=0 reverse=0" "$(e2e_style_at 30 14)"
-e2e_expect "cursor hidden" 0 "$(e2e_format '#{cursor_flag}')"
+e2e_check_menu_screen
 # The keys send what the terminal description says they send: its application mode.
 e2e_expect "keypad in application mode" 11 "$(e2e_format '#{keypad_flag}#{keypad_cursor_flag}')"
 
