@@ -5,6 +5,7 @@
 #include "files/current_directory.hpp"
 #include "files/dir_search.hpp"
 #include "files/name_case.hpp"
+#include "files/name_there.hpp"
 #include "script/script_command.hpp"
 #include "state/edit_state.hpp"
 #include "text/escape_name.hpp"
@@ -153,7 +154,7 @@ StartRequest open_file(const char* path, FileKind kind) {
 // its own reasons: a slash first and no other, naming nothing there is.
 bool is_dos_switch(const char* argument) {
     return argument[0] == '/' && argument[1] != '\0' && last_path_separator(argument) == argument &&
-           names_nothing(argument);
+           !name_there(argument);
 }
 
 // Whether the name's last part ends in an extension: a dot after its first character, and

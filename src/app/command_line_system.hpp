@@ -33,9 +33,6 @@ int look_at(const char* name);
 // Whether the name is a directory.
 bool is_directory(const char* name);
 
-// Whether the name itself is nothing there, not even a link to nothing.
-bool names_nothing(const char* name);
-
 // Makes dir the current directory: 0, and moved set when it is another directory than the one
 // before (known only when both could be looked at; otherwise moved is set too); else errno.
 int enter_directory(const char* dir, bool& moved);

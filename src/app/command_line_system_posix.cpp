@@ -33,11 +33,6 @@ bool is_directory(const char* name) {
     return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool names_nothing(const char* name) {
-    struct stat st {};
-    return lstat(name, &st) != 0;
-}
-
 int enter_directory(const char* dir, bool& moved) {
     struct stat before {};
     struct stat after {};

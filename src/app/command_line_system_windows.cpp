@@ -158,13 +158,6 @@ bool is_directory(const char* name) {
     return error == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool names_nothing(const char* name) {
-    // A link is looked at itself, not followed: it is there even when it leads nowhere.
-    int error = 0;
-    attributes_of(name, error);
-    return error != 0;
-}
-
 int enter_directory(const char* dir, bool& moved) {
     const std::wstring before = current_directory_wide();
     if (SetCurrentDirectoryW(utf16_from_utf8(dir).c_str()) == 0) {

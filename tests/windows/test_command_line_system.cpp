@@ -3,6 +3,7 @@
 #include "app/command_line_system.hpp"
 #include "app/windows_arguments.hpp"
 #include "files/current_directory.hpp"
+#include "files/name_there.hpp"
 #include "sys/wide_text.hpp"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,10 @@ TEST_F(NamedOutsideAnsi, LooksAtUtf8Names) {
     EXPECT_EQ(look_at(directory.c_str()), 0);
     EXPECT_FALSE(is_directory(file.c_str()));
     EXPECT_EQ(look_at(file.c_str()), 0);
-    EXPECT_FALSE(names_nothing(file.c_str()));
+    EXPECT_TRUE(name_there(file.c_str()));
     const std::string missing = path("caf\xc3\xa9.XJB");
     EXPECT_EQ(look_at(missing.c_str()), ENOENT);
-    EXPECT_TRUE(names_nothing(missing.c_str()));
+    EXPECT_FALSE(name_there(missing.c_str()));
     EXPECT_FALSE(is_directory(missing.c_str()));
     EXPECT_EQ(look_at(path("nowhere\\A.XJB").c_str()), ENOENT);
 }
