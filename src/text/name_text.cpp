@@ -11,10 +11,10 @@
 // Windows), under the character set of the user's locale (LC_CTYPE, set when the program takes
 // the terminal, and by --check): they know every character set the system has a locale for,
 // UTF-8 and the single-byte ones alike, and keep to the stack (iconv_open would allocate on
-// every use). glibc builds a locale's converter on the heap at its
-// first use, which ncurses' start-up already makes, before the menu is drawn. The PC side is our
-// own CP437 table, which also gives the glyphs of bytes below 0x20 that the C library's CP437
-// conversion would turn into controls.
+// every use). glibc builds a locale's converter on the heap at its first use, which ncurses'
+// start-up already makes, before the menu is drawn. The PC side is our own CP437 table, which
+// also gives the glyphs of bytes below 0x20 that the C library's CP437 conversion would turn
+// into controls.
 
 namespace {
 
