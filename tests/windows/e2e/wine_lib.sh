@@ -29,6 +29,11 @@ rm -rf "$E2E_LAUNCHER" # lib.sh has its copy
 sed -i '2i trap : INT' "$E2E_TOOLS/run"
 # The report on a line of its own: the terminal's cursor is where wine's console last put it.
 sed -i 's/^echo "exit=/echo; echo "exit=/' "$E2E_TOOLS/run"
+# wine gives the terminal its modes back from a process of its own, which may still be ending
+# when the program's has: the run helper waits for the modes to come back (for 20 s at most, in
+# steps of a tenth of a second) before it tells whether they did.
+sed -i 's/^if \[ "$(stty -g)" = "$before" \]/i=0; while [ "$(stty -g)" != "$before" ] \&\& [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done\n&/' \
+    "$E2E_TOOLS/run"
 
 export WINEDEBUG=${WINEDEBUG:--all}
 
